@@ -1,0 +1,41 @@
+#pragma once
+// How an entry's bytes move from the archive to their destination: a method
+// is three operations (codec_ops); its run pulls compressed bytes through a
+// read function and pushes decoded bytes through a write function, both
+// working on one transfer_context.
+
+#include <cstdint>
+
+namespace vorn {
+
+inline constexpr std::uint8_t METHOD_STORED = 0;
+inline constexpr std::uint8_t METHOD_VOR = 6;
+
+// Progress in permille (0 to 1000) of the entry's compressed bytes consumed.
+using progress_fn = void (*)(unsigned permille, void* user_data);
+
+struct transfer_context {
+  int in_fd = -1;                    // archive, positioned at the entry's data
+  int out_fd = -1;                   // output file; unused when testing
+  std::uint32_t compressed_size = 0;
+  std::uint32_t consumed = 0;        // data bytes read so far
+  std::uint32_t crc = 0xFFFFFFFFu;   // CRC-32 register over decoded bytes
+  progress_fn progress = nullptr;
+  void* user_data = nullptr;
+};
+
+// Bytes placed in buffer, 0 when the entry's data is exhausted, -1 on error.
+using read_fn = int (*)(void* buffer, std::uint32_t wanted, transfer_context& context);
+// Non-zero when all `length` bytes were accepted.
+using write_fn = int (*)(const void* data, int length, transfer_context& context);
+
+struct codec_ops {
+  int (*create)(void** state_out);
+  int (*destroy)(void* state);
+  int (*run)(void* state, read_fn read, write_fn write, transfer_context& context);
+};
+
+// The operations of `method`, or null for a method this system cannot decode.
+const codec_ops* find_codec_ops(std::uint8_t method);
+
+}  // namespace vorn

@@ -1,0 +1,86 @@
+#pragma once
+// Files and the file system. Every path is internal UTF-8 with '\' as the
+// separator; each call converts it with to_native just before the system call.
+// Nothing here prints, throws or makes result codes: each operation reports
+// the raw outcome, and errno after a failed open holds the runtime's number
+// (2 no such file, 13 access denied, 22 invalid argument, 24 too many files).
+
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+// The runtime's open flags, share modes and permission bits, by value.
+inline constexpr int OPEN_READ_ONLY = 0x0000;
+inline constexpr int OPEN_READ_WRITE = 0x0002;
+inline constexpr int OPEN_RANDOM = 0x0010;
+inline constexpr int OPEN_CREATE = 0x0100;
+inline constexpr int OPEN_TRUNCATE = 0x0200;
+inline constexpr int OPEN_EXCLUSIVE = 0x0400;  // with OPEN_CREATE: fail if the name exists, never follow a link
+inline constexpr int OPEN_BINARY = 0x8000;
+inline constexpr int SHARE_DENY_READ_WRITE = 0x10;
+inline constexpr int SHARE_DENY_WRITE = 0x20;
+inline constexpr int PERMISSION_READ = 0x100;
+inline constexpr int PERMISSION_WRITE = 0x080;
+inline constexpr int PERMISSION_READ_WRITE = PERMISSION_READ | PERMISSION_WRITE;
+
+// Mode word bits of file_status, as the Windows runtime reports them.
+inline constexpr std::uint16_t MODE_DIRECTORY = 0x4000;
+inline constexpr std::uint16_t MODE_REGULAR = 0x8000;
+inline constexpr std::uint16_t MODE_WRITABLE = 0x0080;
+
+// File attribute bits as the archive stores them.
+inline constexpr std::uint32_t ATTRIBUTE_READ_ONLY = 0x01;
+
+struct file_status {
+  std::uint16_t mode = 0;
+  std::int64_t size = 0;
+  std::int32_t mtime = 0;
+};
+
+class file_handle {
+ public:
+  file_handle() = default;
+  ~file_handle();
+  file_handle(const file_handle&) = delete;
+  file_handle& operator=(const file_handle&) = delete;
+  file_handle(file_handle&& other) noexcept;
+  file_handle& operator=(file_handle&& other) noexcept;
+
+  // Closes any open descriptor first; on failure the handle stays closed
+  // and errno is as the failed call left it.
+  bool open(const std::string& path, int open_flags, int share_mode, int permission);
+  void close();
+  int read(void* buffer, int count);
+  int write(const void* buffer, int count);
+  // origin: 0 from the start, 1 from the current position, 2 from the end.
+  std::int64_t seek(std::int64_t offset, int origin);
+  // Flushes the file's buffers, then fills `status`; 0 or -1.
+  int stat(file_status& status);
+  // Seeks to `position` and cuts or extends the file there; always true.
+  bool set_size(std::int64_t position);
+  // Seconds since 1970 UTC; a null pointer leaves that time unchanged.
+  void set_times(std::int32_t write_time, const std::int32_t* creation_time,
+                 const std::int32_t* access_time);
+  // True when the file can grow by `count` bytes on its volume; the file is
+  // left as it was, positioned at its end (unchanged for a count of 0).
+  bool can_extend(std::uint64_t count);
+  int descriptor() const { return descriptor_; }
+  bool is_open() const { return descriptor_ != -1; }
+
+ private:
+  int descriptor_ = -1;
+};
+
+// 0 when the path exists (status filled), -1 otherwise.
+int stat_path(const std::string& path, file_status& status);
+// Creates one level; fails when the parent is missing or the path exists.
+bool make_directory(const std::string& path);
+bool remove_file(const std::string& path);
+void set_attributes(const std::string& path, std::uint32_t attributes);
+
+// Raw reads and writes on a descriptor: bytes moved, 0 at the end, -1 on error.
+int read_descriptor(int descriptor, void* buffer, unsigned count);
+int write_descriptor(int descriptor, const void* data, unsigned count);
+
+}  // namespace vorn

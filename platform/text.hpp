@@ -1,0 +1,64 @@
+#pragma once
+// Text encodings. Inside the system all text is UTF-8; names stored in an
+// archive arrive in one of four code sets and are converted at once, and text
+// becomes native only at the boundary (file-system calls, console output).
+// Every conversion goes through UTF-16. Native (Shift-JIS structured) text is
+// converted one character at a time: through the system's code-page calls on
+// Windows, through the built-in code page 932 table elsewhere.
+//
+// Every string converter takes its input by reference, leaves it unchanged,
+// clears its output and then appends to it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+inline constexpr std::uint8_t CODESET_UTF8 = 1;
+inline constexpr std::uint8_t CODESET_UCS4 = 2;
+inline constexpr std::uint8_t CODESET_NATIVE = 17;
+inline constexpr std::uint8_t CODESET_EUCJP = 18;
+
+// The code set of the platform's names and console: 17 on Windows, 1 elsewhere.
+std::uint8_t native_codeset();
+
+// UTF-8 to the platform's native form and back. On POSIX the native form of
+// a path uses '/' where the internal form has '\'.
+void to_native(const std::string& utf8, std::string& out);
+void from_native(const std::string& native, std::string& out);
+std::string to_native(const std::string& utf8);
+std::string from_native(const std::string& native);
+
+// The same conversions for an explicit code set (1, 17 or 18; any other
+// value gives an empty string), without the separator change.
+void utf8_to_codeset(std::uint8_t codeset, const std::string& utf8, std::string& out);
+void codeset_to_utf8(std::uint8_t codeset, const std::string& bytes, std::string& out);
+
+void utf8_to_utf16(const std::string& in, std::u16string& out);
+void utf16_to_utf8(const std::u16string& in, std::string& out);
+void ucs4_to_utf8(const std::vector<std::uint32_t>& in, std::string& out);
+void utf8_to_ucs4(const std::string& in, std::vector<std::uint32_t>& out);
+void native_to_utf16(const std::string& in, std::u16string& out);
+void utf16_to_native(const std::u16string& in, std::string& out);
+void eucjp_to_utf16(const std::string& in, std::u16string& out);
+void utf16_to_eucjp(const std::u16string& in, std::string& out);
+
+// Appends 0 to 6 bytes; values above 0x7FFFFFFF append nothing.
+void encode_utf8(std::uint32_t value, std::string& out);
+
+// One character of the native code set (one byte, or lead * 256 + trail).
+std::uint16_t native_char_to_utf16(std::uint32_t code);
+std::uint32_t utf16_char_to_native(std::uint16_t unit);
+std::uint16_t eucjp_char_to_utf16(std::uint32_t code);
+std::uint32_t utf16_char_to_eucjp(std::uint16_t unit);
+
+std::uint32_t eucjp_to_jis(std::uint32_t code);
+std::uint32_t jis_to_sjis(std::uint32_t code);
+std::uint32_t sjis_to_jis(std::uint32_t code);
+std::uint32_t jis_to_eucjp(std::uint32_t code);
+
+bool is_sjis_lead_byte(std::uint8_t byte);
+bool is_sjis_trail_byte(std::uint8_t byte);
+
+}  // namespace vorn
