@@ -1,0 +1,84 @@
+#pragma once
+// The archive library: an archive_handle holds an open archive file and its
+// catalogue; single entries are extracted or tested through it. Every outcome
+// is a result code (archive/result_code.hpp).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codec/codec.hpp"
+#include "platform/file.hpp"
+
+namespace vorn {
+
+// ext_flags: which optional fields of an entry are present.
+inline constexpr std::uint16_t HAS_ATIME = 1;
+inline constexpr std::uint16_t HAS_CTIME = 2;
+inline constexpr std::uint16_t HAS_ATTRIBUTES = 4;
+
+struct entry_record {
+  std::int64_t header_pos = 0;     // absolute position of the entry header
+  std::uint8_t method = 0;
+  std::uint32_t original_size = 0;
+  std::uint32_t compressed_size = 0;
+  std::uint32_t crc = 0;
+  std::int32_t mtime = 0;          // seconds since 1970 UTC
+  std::uint32_t mtime_prefix = 0;
+  std::string name;                // UTF-8; for a directory its last component
+  std::uint8_t is_dir = 0;
+  std::uint16_t ext_flags = 0;
+  std::uint16_t header_size = 0;   // data begin at header_pos + header_size
+  std::string dir;                 // UTF-8, '\' separated; empty at the top level
+  std::string aux_text;
+  std::int32_t atime = 0;
+  std::uint8_t atime_prefix = 0;
+  std::int32_t ctime = 0;
+  std::uint8_t ctime_prefix = 0;
+  std::uint32_t attributes = 0;
+};
+
+inline constexpr char ARCHIVE_TAG[] = "HFAARC";
+
+struct archive_handle {
+  archive_handle();
+  ~archive_handle();
+  archive_handle(const archive_handle&) = delete;
+  archive_handle& operator=(const archive_handle&) = delete;
+
+  char tag[8];
+  int mode = 0;
+  std::string path;
+  file_handle file;
+  std::uint8_t all_known = 1;
+  std::uint8_t legacy = 0;
+  std::uint64_t archive_offset = 0;
+  std::uint32_t trailer_offset = 0;
+  std::uint8_t codeset = 0;
+  std::uint16_t header_word_a = 0;
+  std::uint16_t header_word_b = 0;
+  std::string aux_text;
+  std::vector<entry_record> entries;
+};
+
+// Flags of arc_open.
+inline constexpr std::uint32_t ARC_READ_ONLY = 0x001;
+inline constexpr std::uint32_t ARC_CREATE = 0x002;
+inline constexpr std::uint32_t ARC_DENY_WRITE = 0x004;
+inline constexpr std::uint32_t ARC_MODE_256 = 0x100;
+
+// On OK and on ERR_BAD_STUB *out holds a new handle for arc_close; otherwise null.
+int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags);
+int arc_close(archive_handle* handle);
+
+// True when `handle` is non-null and carries the tag.
+bool arc_handle_valid(const archive_handle* handle);
+
+// Writes one entry to `path` (its own dir and name when empty).
+int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
+                progress_fn progress, void* user_data);
+// Decodes one entry and checks its CRC-32, writing nothing.
+int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,
+             void* user_data);
+
+}  // namespace vorn
