@@ -1,0 +1,45 @@
+#pragma once
+// The VOR encoder: the inverse of the decoder in codec/vor_decoder.hpp, built
+// on the same model (codec/vor_model.hpp).
+//
+// The input is cut into blocks of 32,768 bytes (the last one shorter). Each
+// block is compressed, and written stored instead when its payload would not
+// come out smaller than the block (so also a block of one byte, which no
+// compressed block can carry). At every prediction hit the encoder copies the
+// longest match. The output depends on the input alone: the same bytes for any
+// number of threads, and for any cutting of the input into pieces whose sizes,
+// except the last, are multiples of 32,768 bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace vorn {
+
+// Appends the VOR stream of `input` to `out` and returns the number of bytes
+// appended. Blocks are independent, so up to `threads` threads share them.
+//
+// A large input may be fed piece by piece, appending to the same stream: when
+// every piece but the last is a multiple of VOR_BLOCK_SIZE long, the result
+// equals encoding the whole at once. VOR helped when the stream of the whole
+// input is shorter than the input (every stored block costs a 2-byte header).
+std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out,
+                       unsigned threads = 1);
+
+// Chooses the length of the copy at a prediction hit, given the count of
+// bytes before the copy and the longest match there.
+using vor_length_choice = std::function<std::uint32_t(std::uint32_t position, std::uint32_t longest)>;
+
+// Compresses one block however long its payload comes out, and appends the
+// payload (padded with zero bits to a whole byte) to `payload`. `block` holds
+// 2 to 65,535 bytes; decoders accept no more than 32,768, and longer blocks,
+// like lengths that run past the block's end, serve to build malformed streams.
+// Without `choose`, the longest match is taken, as vor_encode does. A payload
+// that would grow past four times the block's size (plus a little) is
+// abandoned: nothing is appended.
+void vor_compress_block(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& payload,
+                        const vor_length_choice& choose = {});
+
+}  // namespace vorn
