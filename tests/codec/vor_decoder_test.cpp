@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct stream_case {
   int result;
   std::string output;
 };
+void PrintTo(const stream_case& c, std::ostream* os) { *os << c.name; }
+
 
 class VorWorkedStream : public ::testing::TestWithParam<stream_case> {};
 
@@ -150,6 +153,8 @@ struct chunk_case {
   int result;
   std::size_t blocks_written;
 };
+void PrintTo(const chunk_case& c, std::ostream* os) { *os << "read limit " << c.read_limit; }
+
 
 class VorChunkedRead : public ::testing::TestWithParam<chunk_case> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct known_stream {
   const char* payload;  // hex
   const char* stream;   // hex
 };
+void PrintTo(const known_stream& c, std::ostream* os) { *os << c.name; }
+
 
 class VorEncoderKnownStream : public ::testing::TestWithParam<known_stream> {};
 
@@ -107,6 +110,8 @@ struct round_trip_case {
   const char* name;
   std::function<bytes()> make;
 };
+void PrintTo(const round_trip_case& c, std::ostream* os) { *os << c.name; }
+
 
 class VorRoundTrip : public ::testing::TestWithParam<round_trip_case> {};
 

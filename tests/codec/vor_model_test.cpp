@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ struct predict_case {
   std::uint16_t expected_source;  // 0: no length symbol follows
   std::uint16_t slot_after;
 };
+void PrintTo(const predict_case& c, std::ostream* os) { *os << c.name; }
+
 
 class VorPredict : public ::testing::TestWithParam<predict_case> {};
 
