@@ -35,7 +35,23 @@ std::string from_native(const std::string& native);
 void utf8_to_codeset(std::uint8_t codeset, const std::string& utf8, std::string& out);
 void codeset_to_utf8(std::uint8_t codeset, const std::string& bytes, std::string& out);
 
+// True when a name stored in `codeset` (1, 2, 17 or 18) reads back as exactly
+// `utf8`: converted there and back it is unchanged. Code set 1 takes any
+// bytes. In 17 and 18 a character that becomes the default character '?'
+// (without being '?'), a best-fit character, a byte order mark or a character
+// outside the Basic Multilingual Plane is not representable; in 2 broken
+// UTF-8 and encoded surrogates are not. Any other code set represents only
+// the empty name.
+bool is_representable(std::uint8_t codeset, const std::string& utf8);
+
+// Broken UTF-8 (a first byte 0xFE or 0xFF, a continuation missing before
+// another byte) becomes U+F8FF; the byte that breaks a sequence starts the
+// next character. Byte order marks are dropped. Values above U+10FFFF, which
+// the five- and six-byte forms reach, have no UTF-16 form and become U+F8FF
+// too. utf8_to_ucs4 reads UTF-8 by the same rules but keeps such values.
 void utf8_to_utf16(const std::string& in, std::u16string& out);
+// A surrogate (high or low) is joined with the unit after it, whatever that
+// is; a surrogate in last position is dropped.
 void utf16_to_utf8(const std::u16string& in, std::string& out);
 void ucs4_to_utf8(const std::vector<std::uint32_t>& in, std::string& out);
 void utf8_to_ucs4(const std::string& in, std::vector<std::uint32_t>& out);
@@ -47,12 +63,29 @@ void utf16_to_eucjp(const std::u16string& in, std::string& out);
 // Appends 0 to 6 bytes; values above 0x7FFFFFFF append nothing.
 void encode_utf8(std::uint32_t value, std::string& out);
 
-// One character of the native code set (one byte, or lead * 256 + trail).
+// What native_char_to_utf16 returns when the system converts the code to no
+// character (two characters that do not fit, a code above 0xFFFF), and what
+// eucjp_char_to_utf16 returns for a pair that is no EUC-JP: the unit code
+// page 932 itself gives a lead/trail pair that has no character.
+inline constexpr std::uint16_t NO_NATIVE_CHARACTER = 0x30FB;
+
+// One character of the native code set (one byte, or lead * 256 + trail),
+// converted by one system call; codes below 0x80 are returned unchanged.
 std::uint16_t native_char_to_utf16(std::uint32_t code);
+// The unit's native code, or the default character '?' (0x3F).
 std::uint32_t utf16_char_to_native(std::uint16_t unit);
+// A code of 0x80 or more whose pair (its low 16 bits) starts with a byte
+// other than 0x8E, 0x8F and 0xA1 to 0xFE is no EUC-JP character and gives
+// NO_NATIVE_CHARACTER.
 std::uint16_t eucjp_char_to_utf16(std::uint32_t code);
+// The user-defined area of Shift-JIS (lead 0xF0 and above) has no JIS X 0208
+// form. Its codes that code page 932 also holds below that area (the IBM
+// extensions, duplicated in the NEC rows) take the EUC-JP code of that
+// duplicate; the others become '?'.
 std::uint32_t utf16_char_to_eucjp(std::uint16_t unit);
 
+// The arithmetic between EUC-JP, JIS X 0208 and Shift-JIS codes. Each byte
+// is computed by itself, modulo 256.
 std::uint32_t eucjp_to_jis(std::uint32_t code);
 std::uint32_t jis_to_sjis(std::uint32_t code);
 std::uint32_t sjis_to_jis(std::uint32_t code);

@@ -1,0 +1,50 @@
+#include "platform/cp932.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/cp932_table.hpp"
+#include "platform/text.hpp"
+
+namespace vorn {
+namespace {
+
+// Positions of a lead and a trail byte in the byte classes' order.
+std::size_t lead_index(std::uint32_t lead) { return lead < 0xA0 ? lead - 0x81 : lead - 0xE0 + 0x1F; }
+std::size_t trail_index(std::uint32_t trail) { return trail < 0x7F ? trail - 0x40 : trail - 0x41; }
+
+// The value paired with `key` in two parallel ascending arrays, or `missing`.
+template <std::size_t count>
+std::uint32_t find_paired(const std::uint16_t (&keys)[count], const std::uint16_t (&values)[count],
+                          std::uint32_t key, std::uint32_t missing) {
+  const auto found = std::lower_bound(std::begin(keys), std::end(keys), key);
+  if (found == std::end(keys) || *found != key) return missing;
+  return values[found - std::begin(keys)];
+}
+
+}  // namespace
+
+std::uint16_t cp932_char_to_utf16(std::uint32_t code) {
+  if (code < 0x80) return static_cast<std::uint16_t>(code);
+  if (code <= 0xFF) return cp932_data::single_byte_units[code - 0x80];
+  if (code > 0xFFFF) return NO_NATIVE_CHARACTER;
+  const std::uint32_t lead = code >> 8;
+  const std::uint32_t trail = code & 0xFF;
+  if (is_sjis_lead_byte(static_cast<std::uint8_t>(lead))) {
+    if (!is_sjis_trail_byte(static_cast<std::uint8_t>(trail))) return NO_NATIVE_CHARACTER;
+    return cp932_data::pair_units[lead_index(lead)][trail_index(trail)];
+  }
+  // The first byte is a character of its own: the terminator right after it
+  // leaves it alone, a second character does not fit the call's two units.
+  return trail == 0 ? cp932_char_to_utf16(lead) : NO_NATIVE_CHARACTER;
+}
+
+std::uint32_t utf16_char_to_cp932(std::uint16_t unit) {
+  return find_paired(cp932_data::encoded_units, cp932_data::encoded_codes, unit, 0x3F);
+}
+
+std::uint32_t cp932_user_area_substitute(std::uint32_t code) {
+  return find_paired(cp932_data::substituted_codes, cp932_data::substitute_codes, code, 0);
+}
+
+}  // namespace vorn

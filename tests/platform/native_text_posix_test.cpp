@@ -1,0 +1,33 @@
+// The POSIX native form: UTF-8 with '/' where the internal form has '\'.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text.hpp"
+
+namespace vorn {
+namespace {
+
+TEST(NativeTextPosix, NativeCodeSetIsUtf8) { EXPECT_EQ(native_codeset(), CODESET_UTF8); }
+
+TEST(NativeTextPosix, SeparatorsTurnAtTheBoundary) {
+  const struct {
+    std::string internal;
+    std::string native;
+  } cases[] = {
+      {"", ""},
+      {"name", "name"},
+      {"dir\\sub\\\xE3\x81\x82.txt", "dir/sub/\xE3\x81\x82.txt"},
+      {"\\\\", "//"},
+      {"broken\xFF\xE3\\", "broken\xFF\xE3/"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.internal);
+    EXPECT_EQ(to_native(test.internal), test.native);
+    EXPECT_EQ(from_native(test.native), test.internal);
+  }
+}
+
+}  // namespace
+}  // namespace vorn
