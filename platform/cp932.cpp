@@ -1,7 +1,6 @@
 #include "platform/cp932.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/cp932_table.hpp"
 #include "platform/text.hpp"
@@ -13,13 +12,13 @@ namespace {
 std::size_t lead_index(std::uint32_t lead) { return lead < 0xA0 ? lead - 0x81 : lead - 0xE0 + 0x1F; }
 std::size_t trail_index(std::uint32_t trail) { return trail < 0x7F ? trail - 0x40 : trail - 0x41; }
 
-// The value paired with `key` in two parallel ascending arrays, or `missing`.
-template <std::size_t count>
-std::uint32_t find_paired(const std::uint16_t (&keys)[count], const std::uint16_t (&values)[count],
-                          std::uint32_t key, std::uint32_t missing) {
-  const auto found = std::lower_bound(std::begin(keys), std::end(keys), key);
-  if (found == std::end(keys) || *found != key) return missing;
-  return values[found - std::begin(keys)];
+// The value paired with `key` in the ascending keys[first, last) and the
+// parallel `values`, or `missing`.
+std::uint32_t find_paired(const std::uint16_t* keys, const std::uint16_t* values, std::size_t first,
+                          std::size_t last, std::uint32_t key, std::uint32_t missing) {
+  const std::uint16_t* found = std::lower_bound(keys + first, keys + last, key);
+  if (found == keys + last || *found != key) return missing;
+  return values[found - keys];
 }
 
 }  // namespace
@@ -34,17 +33,22 @@ std::uint16_t cp932_char_to_utf16(std::uint32_t code) {
     if (!is_sjis_trail_byte(static_cast<std::uint8_t>(trail))) return NO_NATIVE_CHARACTER;
     return cp932_data::pair_units[lead_index(lead)][trail_index(trail)];
   }
-  // The first byte is a character of its own: the terminator right after it
-  // leaves it alone, a second character does not fit the call's two units.
+  // A first byte that is no lead byte is a character of its own. Followed by
+  // 0, it is converted alone; followed by another character, the two and the
+  // terminator do not fit the call's two units, and the call fails.
   return trail == 0 ? cp932_char_to_utf16(lead) : NO_NATIVE_CHARACTER;
 }
 
 std::uint32_t utf16_char_to_cp932(std::uint16_t unit) {
-  return find_paired(cp932_data::encoded_units, cp932_data::encoded_codes, unit, 0x3F);
+  const std::size_t page = unit >> 8;
+  return find_paired(cp932_data::encoded_units, cp932_data::encoded_codes,
+                     cp932_data::encoded_page_starts[page], cp932_data::encoded_page_starts[page + 1], unit,
+                     0x3F);
 }
 
 std::uint32_t cp932_user_area_substitute(std::uint32_t code) {
-  return find_paired(cp932_data::substituted_codes, cp932_data::substitute_codes, code, 0);
+  return find_paired(cp932_data::substituted_codes, cp932_data::substitute_codes, 0,
+                     cp932_data::SUBSTITUTE_COUNT, code, 0);
 }
 
 }  // namespace vorn

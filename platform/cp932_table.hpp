@@ -17,9 +17,12 @@ extern const std::uint16_t single_byte_units[128];
 // Unit of each lead/trail pair: [lead index][trail index], both in the
 // order of the byte classes.
 extern const std::uint16_t pair_units[LEAD_COUNT][TRAIL_COUNT];
-// Every unit that does not encode as '?', ascending, with its code.
+// Every unit that does not encode as '?', ascending, with its code; the
+// units with high byte h are those from index encoded_page_starts[h] to
+// encoded_page_starts[h + 1].
 extern const std::uint16_t encoded_units[ENCODING_COUNT];
 extern const std::uint16_t encoded_codes[ENCODING_COUNT];
+extern const std::uint16_t encoded_page_starts[257];
 // Codes of the user-defined area that the encoder produces, ascending, with
 // the code below that area holding the same character.
 extern const std::uint16_t substituted_codes[SUBSTITUTE_COUNT];

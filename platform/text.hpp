@@ -70,7 +70,9 @@ void encode_utf8(std::uint32_t value, std::string& out);
 inline constexpr std::uint16_t NO_NATIVE_CHARACTER = 0x30FB;
 
 // One character of the native code set (one byte, or lead * 256 + trail),
-// converted by one system call; codes below 0x80 are returned unchanged.
+// converted by one call of the system's code-page conversion on Windows and
+// by the code page 932 table elsewhere; codes below 0x80 are returned
+// unchanged.
 std::uint16_t native_char_to_utf16(std::uint32_t code);
 // The unit's native code, or the default character '?' (0x3F).
 std::uint32_t utf16_char_to_native(std::uint16_t unit);

@@ -15,6 +15,11 @@ rules below that the Windows calls follow:
     the NEC-selected IBM extensions (leads 0xED and 0xEE) loses to the IBM
     extension code (leads 0xFA to 0xFC) of the same character;
   - a few units the code page lacks get a best-fit code (BEST_FIT below).
+Python's encoder gives 456 units another code than the Windows calls: 373
+characters of the IBM extensions, which it encodes with their NEC-selected
+duplicate; the 80 units of BEST_FIT, which it cannot encode; and U+2016,
+U+2212 and U+301C, which it encodes one way although no code decodes to
+them, and which Windows turns into '?'.
 
 Usage: scripts/generate_cp932_table.py [output directory]   (default: platform)
 With --check, compares the files in that directory instead of writing them and
@@ -155,6 +160,16 @@ def user_area_substitutes(table):
     return substitutes
 
 
+def page_starts(units):
+    """Index of the first unit of each high byte in the ascending `units`."""
+    starts = [0] * 257
+    for unit in units:
+        starts[(unit >> 8) + 1] += 1
+    for page in range(256):
+        starts[page + 1] += starts[page]
+    return starts
+
+
 def hex_rows(values, digits):
     items = ["0x%0*X" % (digits, value) for value in values]
     rows = [", ".join(items[i:i + 12]) for i in range(0, len(items), 12)]
@@ -186,9 +201,12 @@ extern const std::uint16_t single_byte_units[128];
 // Unit of each lead/trail pair: [lead index][trail index], both in the
 // order of the byte classes.
 extern const std::uint16_t pair_units[LEAD_COUNT][TRAIL_COUNT];
-// Every unit that does not encode as '?', ascending, with its code.
+// Every unit that does not encode as '?', ascending, with its code; the
+// units with high byte h are those from index encoded_page_starts[h] to
+// encoded_page_starts[h + 1].
 extern const std::uint16_t encoded_units[ENCODING_COUNT];
 extern const std::uint16_t encoded_codes[ENCODING_COUNT];
+extern const std::uint16_t encoded_page_starts[257];
 // Codes of the user-defined area that the encoder produces, ascending, with
 // the code below that area holding the same character.
 extern const std::uint16_t substituted_codes[SUBSTITUTE_COUNT];
@@ -218,6 +236,9 @@ constexpr std::uint16_t encoded_units[ENCODING_COUNT] = {
 constexpr std::uint16_t encoded_codes[ENCODING_COUNT] = {
 %s};
 
+constexpr std::uint16_t encoded_page_starts[257] = {
+%s};
+
 constexpr std::uint16_t substituted_codes[SUBSTITUTE_COUNT] = {
 %s};
 
@@ -226,8 +247,8 @@ constexpr std::uint16_t substitute_codes[SUBSTITUTE_COUNT] = {
 
 }  // namespace vorn::cp932_data
 """ % (hex_rows(single_byte_units(), 4), pair_rows, hex_rows(units, 4),
-       hex_rows([table[unit] for unit in units], 4), hex_rows(substituted, 4),
-       hex_rows([substitutes[code] for code in substituted], 4))
+       hex_rows([table[unit] for unit in units], 4), hex_rows(page_starts(units), 4),
+       hex_rows(substituted, 4), hex_rows([substitutes[code] for code in substituted], 4))
     return {"cp932_table.hpp": header, "cp932_table.cpp": source}
 
 
