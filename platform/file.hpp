@@ -36,6 +36,10 @@ struct file_status {
   std::uint16_t mode = 0;
   std::int64_t size = 0;
   std::int32_t mtime = 0;
+  std::int32_t atime = 0;  // last access
+  // Creation, as Windows keeps it; on POSIX the birth time where the file
+  // system records one, else 0.
+  std::int32_t ctime = 0;
 };
 
 class file_handle {
@@ -69,6 +73,10 @@ class file_handle {
   bool is_open() const { return descriptor_ != -1; }
 
  private:
+  // The backend's half of can_extend: proves that the file, now `size` bytes
+  // long, can take `count` (at least 1) more, then cuts it back to `size`.
+  bool try_growth(std::int64_t size, std::uint64_t count);
+
   int descriptor_ = -1;
 };
 
@@ -78,6 +86,10 @@ int stat_path(const std::string& path, file_status& status);
 bool make_directory(const std::string& path);
 bool remove_file(const std::string& path);
 void set_attributes(const std::string& path, std::uint32_t attributes);
+// Renames a file, replacing an existing file of the destination name.
+bool rename_file(const std::string& from, const std::string& to);
+// True when the path itself (not what it points to) is a symbolic link.
+bool is_symbolic_link(const std::string& path);
 
 // Raw reads and writes on a descriptor: bytes moved, 0 at the end, -1 on error.
 int read_descriptor(int descriptor, void* buffer, unsigned count);

@@ -1,0 +1,228 @@
+#include "platform/file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text.hpp"
+
+// Our own file layer with the results the Windows runtime gives: its open
+// flag values, its error numbers after a failed open, its mode word bits.
+// Linux shares the numbers that matter (ENOENT 2, EACCES 13, EINVAL 22,
+// EMFILE 24); the errors Windows reports under another name are renamed
+// here. Share modes have no counterpart in POSIX (locks are advisory), so
+// they are accepted and ignored.
+
+namespace vorn {
+
+namespace {
+
+int open_flags_to_posix(int open_flags) {
+  // OPEN_BINARY has no meaning here, and OPEN_RANDOM is only a caching hint.
+  int flags = O_CLOEXEC | ((open_flags & OPEN_READ_WRITE) != 0 ? O_RDWR : O_RDONLY);
+  if ((open_flags & OPEN_CREATE) != 0) {
+    flags |= O_CREAT;
+    // An exclusive create never reuses a name, not even a link's.
+    if ((open_flags & OPEN_EXCLUSIVE) != 0) flags |= O_EXCL | O_NOFOLLOW;
+  }
+  if ((open_flags & OPEN_TRUNCATE) != 0) flags |= O_TRUNC;
+  return flags;
+}
+
+// The error number the Windows runtime gives for the same failure.
+int windows_open_error(int error) {
+  switch (error) {
+    case EISDIR:   // a directory cannot be opened as a file
+    case EROFS:    // write-protected volume
+    case ETXTBSY:  // a running program is locked against writing
+    case EPERM:    // sealed, immutable or protected file
+      return EACCES;
+    case ENOTDIR:       // a parent component is a file: "path not found"
+    case ENAMETOOLONG:  // a name beyond the system's limit
+      return ENOENT;
+    case ENFILE:  // the system's table is full rather than the process's
+      return EMFILE;
+    default:
+      return error;
+  }
+}
+
+// statx, because only it tells the birth time that Windows calls creation.
+int status_of(int directory, const char* path, int flags, file_status& status) {
+  struct statx native;
+  if (::statx(directory, path, flags, STATX_BASIC_STATS | STATX_BTIME, &native) != 0) return -1;
+  std::uint16_t mode = 0;
+  if (S_ISDIR(native.stx_mode)) mode |= MODE_DIRECTORY;
+  if (S_ISREG(native.stx_mode)) mode |= MODE_REGULAR;
+  if ((native.stx_mode & S_IWUSR) != 0) mode |= MODE_WRITABLE;
+  status.mode = mode;
+  status.size = static_cast<std::int64_t>(native.stx_size);
+  status.mtime = static_cast<std::int32_t>(native.stx_mtime.tv_sec);
+  status.atime = static_cast<std::int32_t>(native.stx_atime.tv_sec);
+  status.ctime = (native.stx_mask & STATX_BTIME) != 0
+                     ? static_cast<std::int32_t>(native.stx_btime.tv_sec)
+                     : 0;
+  return 0;
+}
+
+}  // namespace
+
+bool file_handle::open(const std::string& path, int open_flags, int /*share_mode*/,
+                       int permission) {
+  close();
+  // As on Windows, a file created without the write permission is read-only
+  // for everyone; the umask still applies.
+  const mode_t create_mode = (permission & PERMISSION_WRITE) != 0 ? 0666 : 0444;
+  const int opened = ::open(to_native(path).c_str(), open_flags_to_posix(open_flags), create_mode);
+  if (opened == -1) {
+    errno = windows_open_error(errno);
+    return false;
+  }
+  // Opening a directory succeeds here even for reading; Windows refuses it.
+  struct stat native;
+  if (::fstat(opened, &native) == 0 && S_ISDIR(native.st_mode)) {
+    ::close(opened);
+    errno = EACCES;
+    return false;
+  }
+  descriptor_ = opened;
+  return true;
+}
+
+void file_handle::close() {
+  if (descriptor_ == -1) return;
+  // Linux releases the descriptor even when close reports an error, so a
+  // retry could close another file's descriptor.
+  ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+int file_handle::read(void* buffer, int count) {
+  if (count < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return read_descriptor(descriptor_, buffer, static_cast<unsigned>(count));
+}
+
+int file_handle::write(const void* buffer, int count) {
+  if (count < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return write_descriptor(descriptor_, buffer, static_cast<unsigned>(count));
+}
+
+std::int64_t file_handle::seek(std::int64_t offset, int origin) {
+  int whence = 0;
+  switch (origin) {
+    case 0: whence = SEEK_SET; break;
+    case 1: whence = SEEK_CUR; break;
+    case 2: whence = SEEK_END; break;
+    default: errno = EINVAL; return -1;
+  }
+  return ::lseek(descriptor_, offset, whence);
+}
+
+// The kernel's status always counts every byte written, so no flush to the
+// disk is needed before it, as the Windows runtime needs one.
+int file_handle::stat(file_status& status) {
+  return status_of(descriptor_, "", AT_EMPTY_PATH, status);
+}
+
+bool file_handle::set_size(std::int64_t position) {
+  const int ignored = ::ftruncate(descriptor_, position);
+  static_cast<void>(ignored);
+  ::lseek(descriptor_, position, SEEK_SET);
+  return true;
+}
+
+// POSIX keeps no creation time; that argument is accepted and ignored.
+void file_handle::set_times(std::int32_t write_time, const std::int32_t* /*creation_time*/,
+                            const std::int32_t* access_time) {
+  struct timespec times[2] = {};
+  times[0].tv_nsec = UTIME_OMIT;
+  if (access_time != nullptr) {
+    times[0].tv_sec = *access_time;
+    times[0].tv_nsec = 0;
+  }
+  times[1].tv_sec = write_time;
+  ::futimens(descriptor_, times);
+}
+
+// A write far past the end would only make a sparse file, so the blocks are
+// reserved for real. A file-size limit (with SIGXFSZ ignored) fails the same
+// way as a full volume.
+bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
+  const bool reserved =
+      ::posix_fallocate(descriptor_, size, static_cast<off_t>(count)) == 0;
+  set_size(size);
+  return reserved;
+}
+
+int stat_path(const std::string& path, file_status& status) {
+  return status_of(AT_FDCWD, to_native(path).c_str(), 0, status);
+}
+
+bool make_directory(const std::string& path) {
+  return ::mkdir(to_native(path).c_str(), 0777) == 0;
+}
+
+// Removes files only, as on Windows: a directory is never removed here.
+bool remove_file(const std::string& path) { return ::unlink(to_native(path).c_str()) == 0; }
+
+// Only the read-only bit has a POSIX form: set, it takes every write
+// permission away; clear, it gives the owner's back. Windows ignores the bit
+// on a directory when files are made inside, so directories keep theirs,
+// and a link is never followed.
+void set_attributes(const std::string& path, std::uint32_t attributes) {
+  const std::string native_path = to_native(path);
+  struct stat native;
+  if (::lstat(native_path.c_str(), &native) != 0 || !S_ISREG(native.st_mode)) return;
+  constexpr mode_t ALL_WRITE = S_IWUSR | S_IWGRP | S_IWOTH;
+  const mode_t permissions = native.st_mode & 07777;
+  const mode_t wanted = (attributes & ATTRIBUTE_READ_ONLY) != 0 ? permissions & ~ALL_WRITE
+                                                                 : permissions | S_IWUSR;
+  if (wanted != permissions) ::fchmodat(AT_FDCWD, native_path.c_str(), wanted, AT_SYMLINK_NOFOLLOW);
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+  return ::rename(to_native(from).c_str(), to_native(to).c_str()) == 0;
+}
+
+bool is_symbolic_link(const std::string& path) {
+  struct stat native;
+  return ::lstat(to_native(path).c_str(), &native) == 0 && S_ISLNK(native.st_mode);
+}
+
+int read_descriptor(int descriptor, void* buffer, unsigned count) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, count);
+    if (got >= 0 || errno != EINTR) return static_cast<int>(got);
+  }
+}
+
+// Writes everything unless an error stops it, as the Windows runtime does
+// for files; a short count then tells the caller what reached the file.
+int write_descriptor(int descriptor, const void* data, unsigned count) {
+  const char* next = static_cast<const char*>(data);
+  count = std::min(count, static_cast<unsigned>(std::numeric_limits<int>::max()));
+  unsigned written = 0;
+  while (written < count) {
+    const ssize_t put = ::write(descriptor, next + written, count - written);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return written > 0 ? static_cast<int>(written) : -1;
+    }
+    if (put == 0) break;
+    written += static_cast<unsigned>(put);
+  }
+  return static_cast<int>(written);
+}
+
+}  // namespace vorn
