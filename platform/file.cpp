@@ -1,5 +1,6 @@
 #include "platform/file.hpp"
 
+#include <cerrno>
 #include <limits>
 #include <utility>
 
@@ -19,6 +20,23 @@ file_handle& file_handle::operator=(file_handle&& other) noexcept {
     descriptor_ = std::exchange(other.descriptor_, -1);
   }
   return *this;
+}
+
+// A negative count never reaches the system, which takes an unsigned one.
+int file_handle::read(void* buffer, int count) {
+  if (count < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return read_descriptor(descriptor_, buffer, static_cast<unsigned>(count));
+}
+
+int file_handle::write(const void* buffer, int count) {
+  if (count < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return write_descriptor(descriptor_, buffer, static_cast<unsigned>(count));
 }
 
 bool file_handle::can_extend(std::uint64_t count) {

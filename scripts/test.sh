@@ -11,3 +11,15 @@ scripts/install-deps.sh
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="$werror" -DVORN_BENCH=ON
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+# Windows: the cross build, its tests run under Wine. One wineserver serves
+# the whole run; its first start creates the prefix (about ten seconds).
+cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="$werror"
+cmake --build build/windows -j "$jobs"
+export WINEPREFIX="$PWD/build/windows/wine-prefix"
+mkdir -p "$WINEPREFIX"
+wineserver -p || true  # one already serving this prefix will do
+trap 'WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
+scripts/wine-run.sh "$WINEPREFIX" wineboot --init >/dev/null 2>&1
+ctest --test-dir build/windows --output-on-failure -j "$jobs"

@@ -102,22 +102,6 @@ void file_handle::close() {
   descriptor_ = -1;
 }
 
-int file_handle::read(void* buffer, int count) {
-  if (count < 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  return read_descriptor(descriptor_, buffer, static_cast<unsigned>(count));
-}
-
-int file_handle::write(const void* buffer, int count) {
-  if (count < 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  return write_descriptor(descriptor_, buffer, static_cast<unsigned>(count));
-}
-
 std::int64_t file_handle::seek(std::int64_t offset, int origin) {
   int whence = 0;
   switch (origin) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/file.hpp"
-#include "platform/posix/testing/limits.hpp"
+#include "platform/posix/testing/fixtures.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace vorn {

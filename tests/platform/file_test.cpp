@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <string>
 
+#include "platform/testing/host.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace vorn {
@@ -63,6 +65,10 @@ struct failed_open_case {
   int open_flags;
   int error;
 };
+
+std::ostream& operator<<(std::ostream& out, const failed_open_case& c) {
+  return out << c.name << " flags " << std::hex << c.open_flags << std::dec << " errno " << c.error;
+}
 
 class FailedOpen : public FileTest, public ::testing::WithParamInterface<failed_open_case> {};
 
@@ -295,6 +301,9 @@ class SetTimes : public FileTest, public ::testing::WithParamInterface<std::int3
 
 // Seconds are taken as UTC and may be negative (before 1970).
 TEST_P(SetTimes, WriteTimeIsTheGivenSecond) {
+  if (GetParam() < 0 && vorn::testing::running_under_wine()) {
+    GTEST_SKIP() << "Wine sets no file time before 1970";
+  }
   file_handle file;
   ASSERT_TRUE(open_output(file, "data"));
   file.set_times(GetParam(), nullptr, nullptr);
@@ -322,7 +331,10 @@ TEST_F(FileTest, SetTimesLeavesAbsentTimesAlone) {
   const file_status after = status_of("data");
   EXPECT_EQ(after.mtime, 0);
   EXPECT_EQ(after.atime, access);
-  EXPECT_EQ(after.ctime, before.ctime);
+  // Wine keeps no creation time: it reports the modification time.
+  if (!vorn::testing::running_under_wine()) {
+    EXPECT_EQ(after.ctime, before.ctime);
+  }
 }
 
 // --- can_extend --------------------------------------------------------------
@@ -343,6 +355,10 @@ struct extend_case {
   std::string initial;
   std::uint64_t count;
 };
+
+std::ostream& operator<<(std::ostream& out, const extend_case& c) {
+  return out << c.initial.size() << " bytes + " << c.count;
+}
 
 class CanExtend : public FileTest, public ::testing::WithParamInterface<extend_case> {};
 
@@ -424,6 +440,10 @@ struct attribute_case {
   std::uint32_t attributes;
   bool read_only;
 };
+
+std::ostream& operator<<(std::ostream& out, const attribute_case& c) {
+  return out << "attributes " << std::hex << c.attributes;
+}
 
 class SetAttributes : public FileTest, public ::testing::WithParamInterface<attribute_case> {};
 

@@ -14,7 +14,8 @@ namespace {
 // directory can be made: the share root itself is never queried.
 TEST(MakeDirsPosix, DirectoryBelowAShareIsMade) {
   const vorn::testing::temp_dir temp;
-  const std::string below_share = "\\" + temp.internal(R"(sub)");
+  std::string below_share = R"(\)";
+  below_share += temp.internal("sub");
   ASSERT_EQ(below_share.rfind(R"(\\)", 0), 0u);
   EXPECT_TRUE(make_dirs(below_share));
   EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "sub"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct join_case {
   const char* name;
   const char* joined;
 };
+
+std::ostream& operator<<(std::ostream& out, const join_case& c) {
+  return out << '"' << c.directory << "\" + \"" << c.name << '"';
+}
 
 class PathJoin : public ::testing::TestWithParam<join_case> {};
 
@@ -42,6 +47,10 @@ struct split_case {
   const char* path;
   const char* part;
 };
+
+std::ostream& operator<<(std::ostream& out, const split_case& c) {
+  return out << '"' << c.path << '"';
+}
 
 class PathBasename : public ::testing::TestWithParam<split_case> {};
 

@@ -1,6 +1,6 @@
 #pragma once
-// Test fixtures that need the system itself: a volume that is nearly full
-// and a file-size limit. Built into the test support library only.
+// Test fixtures that need the system itself: a volume that is nearly full,
+// a file-size limit, a child process. Built into the test support library only.
 
 #include <cstdint>
 #include <string>
@@ -43,5 +43,9 @@ class file_size_limit {
   bool active_ = false;
   std::uint64_t previous_soft_ = 0;
 };
+
+// Starts the program at `path` with one argument and waits for it: its exit
+// status, or -1 when it could not be started or did not exit.
+int run_program(const std::string& path, const std::string& argument);
 
 }  // namespace vorn::testing

@@ -1,4 +1,4 @@
-#include "platform/posix/testing/limits.hpp"
+#include "platform/posix/testing/fixtures.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -7,6 +7,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorn::testing {
 
@@ -44,6 +46,21 @@ file_size_limit::~file_size_limit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   std::signal(SIGXFSZ, previous_handler_);
+}
+
+int run_program(const std::string& path, const std::string& argument) {
+  const pid_t child = ::fork();
+  if (child == -1) return -1;
+  if (child == 0) {
+    const char* arguments[] = {path.c_str(), argument.c_str(), nullptr};
+    ::execv(path.c_str(), const_cast<char* const*>(arguments));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) == -1) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace vorn::testing

@@ -1,0 +1,141 @@
+#include "platform/file.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <io.h>
+#include <sys/stat.h>
+#include <direct.h>
+
+#include "platform/text.hpp"
+
+// The runtime's low-level file interface and the kernel's calls, with the
+// flag values, error numbers and mode word exactly as they give them.
+
+namespace vorn {
+
+namespace {
+
+HANDLE system_handle(int descriptor) {
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+}
+
+int to_status(const struct _stati64& native, file_status& status) {
+  status.mode = native.st_mode;
+  status.size = native.st_size;
+  status.mtime = static_cast<std::int32_t>(native.st_mtime);
+  status.atime = static_cast<std::int32_t>(native.st_atime);
+  status.ctime = static_cast<std::int32_t>(native.st_ctime);  // creation, on Windows
+  return 0;
+}
+
+// Seconds since 1970 UTC as a file time (100 ns units since 1601).
+FILETIME to_file_time(std::int64_t base, std::int32_t seconds) {
+  const auto value = static_cast<std::uint64_t>(base + std::int64_t{seconds} * 10000000);
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(value);
+  time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return time;
+}
+
+}  // namespace
+
+bool file_handle::open(const std::string& path, int open_flags, int share_mode, int permission) {
+  close();
+  const int opened = ::_sopen(to_native(path).c_str(), open_flags, share_mode, permission);
+  if (opened == -1) return false;
+  descriptor_ = opened;
+  return true;
+}
+
+void file_handle::close() {
+  if (descriptor_ == -1) return;
+  ::_close(descriptor_);
+  descriptor_ = -1;
+}
+
+std::int64_t file_handle::seek(std::int64_t offset, int origin) {
+  return ::_lseeki64(descriptor_, offset, origin);
+}
+
+int file_handle::stat(file_status& status) {
+  ::_commit(descriptor_);
+  struct _stati64 native;
+  if (::_fstati64(descriptor_, &native) != 0) return -1;
+  return to_status(native, status);
+}
+
+bool file_handle::set_size(std::int64_t position) {
+  seek(position, 0);
+  ::SetEndOfFile(system_handle(descriptor_));
+  return true;
+}
+
+void file_handle::set_times(std::int32_t write_time, const std::int32_t* creation_time,
+                            const std::int32_t* access_time) {
+  const HANDLE handle = system_handle(descriptor_);
+  SYSTEMTIME epoch = {};
+  epoch.wYear = 1970;
+  epoch.wMonth = 1;
+  epoch.wDayOfWeek = 4;  // a Thursday
+  epoch.wDay = 1;
+  FILETIME epoch_time = {};
+  ::SystemTimeToFileTime(&epoch, &epoch_time);
+  const auto base = static_cast<std::int64_t>(
+      (std::uint64_t{epoch_time.dwHighDateTime} << 32) | epoch_time.dwLowDateTime);
+  const FILETIME write = to_file_time(base, write_time);
+  FILETIME creation = {};
+  FILETIME access = {};
+  if (creation_time != nullptr) creation = to_file_time(base, *creation_time);
+  if (access_time != nullptr) access = to_file_time(base, *access_time);
+  ::SetFileTime(handle, creation_time != nullptr ? &creation : nullptr,
+                access_time != nullptr ? &access : nullptr, &write);
+}
+
+// Writing the last byte makes the file system allocate the whole range.
+bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
+  const std::int64_t target = size + static_cast<std::int64_t>(count - 1);
+  if (seek(target, 0) != target) return false;
+  const char byte = 0;
+  const bool written = write(&byte, 1) == 1;
+  set_size(size);
+  return written;
+}
+
+int stat_path(const std::string& path, file_status& status) {
+  struct _stati64 native;
+  if (::_stati64(to_native(path).c_str(), &native) != 0) return -1;
+  return to_status(native, status);
+}
+
+bool make_directory(const std::string& path) { return ::_mkdir(to_native(path).c_str()) == 0; }
+
+bool remove_file(const std::string& path) { return std::remove(to_native(path).c_str()) == 0; }
+
+void set_attributes(const std::string& path, std::uint32_t attributes) {
+  ::SetFileAttributesA(to_native(path).c_str(), attributes);
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+  return ::MoveFileExA(to_native(from).c_str(), to_native(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Every reparse point counts: a junction redirects as a link does.
+bool is_symbolic_link(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(to_native(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+int read_descriptor(int descriptor, void* buffer, unsigned count) {
+  return ::_read(descriptor, buffer, count);
+}
+
+int write_descriptor(int descriptor, const void* data, unsigned count) {
+  return ::_write(descriptor, data, count);
+}
+
+}  // namespace vorn
