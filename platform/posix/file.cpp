@@ -113,8 +113,8 @@ std::int64_t file_handle::seek(std::int64_t offset, int origin) {
   return ::lseek(descriptor_, offset, whence);
 }
 
-// The kernel's status always counts every byte written, so no flush to the
-// disk is needed before it, as the Windows runtime needs one.
+// The kernel's status counts every byte written so far; unlike the Windows
+// runtime it needs no flush first, and a flush to the disk would be slow.
 int file_handle::stat(file_status& status) {
   return status_of(descriptor_, "", AT_EMPTY_PATH, status);
 }

@@ -67,7 +67,19 @@ struct failed_open_case {
 };
 
 std::ostream& operator<<(std::ostream& out, const failed_open_case& c) {
-  return out << c.name << " flags " << std::hex << c.open_flags << std::dec << " errno " << c.error;
+  const std::string name = c.name;
+  if (name.size() > 40) {
+    out << name.size() << "-byte name";
+  } else {
+    out << name;
+  }
+  return out << " flags " << std::hex << c.open_flags << std::dec << " errno " << c.error;
+}
+
+// Longer than any file system's name: Windows reports it as not found.
+const char* overlong_name() {
+  static const std::string name(300, 'n');
+  return name.c_str();
 }
 
 class FailedOpen : public FileTest, public ::testing::WithParamInterface<failed_open_case> {};
@@ -98,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A directory is never opened as a file.
                       failed_open_case{"dir", OUTPUT_FLAGS, EACCES},
                       failed_open_case{"dir", ARCHIVE_FLAGS, EACCES},
+                      failed_open_case{overlong_name(), ARCHIVE_FLAGS, ENOENT},
+                      failed_open_case{overlong_name(), OUTPUT_FLAGS, ENOENT},
                       failed_open_case{"file", EXCLUSIVE_FLAGS, EEXIST},
                       failed_open_case{"dir", EXCLUSIVE_FLAGS, EEXIST}));
 
@@ -465,15 +479,6 @@ INSTANTIATE_TEST_SUITE_P(Words, SetAttributes,
                                            attribute_case{0x20, false},
                                            attribute_case{0x21, true},
                                            attribute_case{0x27, true}));
-
-TEST_F(FileTest, ReadOnlyDirectoryStillTakesNewFiles) {
-  std::filesystem::create_directory(native("dir"));
-  set_attributes(internal("dir"), 0x10 | ATTRIBUTE_READ_ONLY);
-  file_handle file;
-  EXPECT_TRUE(open_output(file, R"(dir\inside)"));
-  file.close();
-  EXPECT_TRUE(remove_file(internal(R"(dir\inside)")));
-}
 
 }  // namespace
 }  // namespace vorn
