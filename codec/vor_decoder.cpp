@@ -1,7 +1,9 @@
 #include "codec/vor_decoder.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "archive/result_code.hpp"
 
@@ -45,31 +47,164 @@ int vor_run(void* state_pointer, read_fn read, write_fn write, transfer_context&
   }
 }
 
+// Decoding a compressed block.
+//
+// The payload's bits are taken most significant first, through a 64-bit
+// buffer. When a symbol starts with fewer than 33 bits in it, the buffer is
+// topped up with as many whole bytes as fit, by one eight-byte load while
+// eight bytes remain. That load also brings the first bits of the byte after
+// those taken; the next top-up puts that byte in the same place, so the stray
+// bits are its own. The tree walk of a symbol then runs without a check per
+// bit: past the valid bits it reads whatever the buffer holds, still reaches
+// a leaf within 256 steps, and when it has used more bits than were valid it
+// is redone bit by bit with top-ups, which also finds a payload that ends too
+// soon. The walk leaves the tree untouched, so redoing it is safe.
+//
+// The format reads a payload byte only when one of its bits is needed, so an
+// end of block is valid exactly when every payload byte has been taken into
+// the buffer and fewer than eight bits are left unused.
+
 namespace {
 
-void reset_for_compressed_block(vor_state& state, const std::uint8_t* payload,
-                                std::uint32_t payload_length, std::uint8_t* output) {
+// Where one compressed block's decoding stands. vor_decode_block keeps it in
+// a local so that its fields can live in registers: stores into the trees and
+// the output could otherwise alias them.
+struct vor_block_cursor {
+  // Payload bits not yet used, the next one at bit 63; below the first
+  // `bit_count` bits, zeros or the first bits of the byte at in_cursor.
+  std::uint64_t bit_buffer;
+  unsigned bit_count;
+  const std::uint8_t* in_cursor;  // next payload byte not yet in bit_buffer
+  const std::uint8_t* in_end;
+  std::uint8_t* out_cursor;
+  std::uint8_t* out_start;
+  std::uint8_t* out_end;  // out_start + 32,768
+};
+
+// The hot steps are forced inline into the block loop, where the cursor's
+// fields then stay in registers.
+#define VOR_HOT [[gnu::always_inline]] inline
+
+// Most codes are shorter; a longer one takes the checked walk.
+inline constexpr unsigned REFILL_BELOW = 33;
+
+// Compilers turn this into one load (and a byte swap where needed).
+std::uint64_t load_big_endian_64(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = (word << 8) | bytes[i];
+  return word;
+}
+
+// The last bytes of a payload, one at a time.
+[[gnu::noinline]] void refill_tail(vor_block_cursor& cursor) {
+  while (cursor.bit_count <= 56 && cursor.in_cursor != cursor.in_end) {
+    cursor.bit_buffer |= std::uint64_t{*cursor.in_cursor++} << (56 - cursor.bit_count);
+    cursor.bit_count += 8;
+  }
+}
+
+VOR_HOT void refill(vor_block_cursor& cursor) {
+  if (cursor.in_end - cursor.in_cursor >= 8) {
+    cursor.bit_buffer |= load_big_endian_64(cursor.in_cursor) >> cursor.bit_count;
+    const unsigned whole_bytes = (64 - cursor.bit_count) / 8;
+    cursor.in_cursor += whole_bytes;
+    cursor.bit_count += 8 * whole_bytes;
+    return;
+  }
+  refill_tail(cursor);
+}
+
+// The walk of vor_decode_symbol, checked bit by bit; false when the payload
+// ends first.
+[[gnu::noinline]] bool walk_checked(vor_block_cursor& cursor, const child_pair* tree,
+                                   unsigned threshold, std::uint8_t* path, unsigned& depth,
+                                   unsigned& node) {
+  depth = 0;
+  node = 0;
+  do {
+    if (cursor.bit_count == 0) {
+      refill(cursor);
+      if (cursor.bit_count == 0) return false;
+    }
+    const auto bit = static_cast<unsigned>(cursor.bit_buffer >> 63);
+    cursor.bit_buffer <<= 1;
+    --cursor.bit_count;
+    path[depth++] = static_cast<std::uint8_t>(bit);
+    node = tree[node][bit];
+  } while (node < threshold);
+  return true;
+}
+
+// Reads one symbol of `tree` and semi-splays the tree. Gives the symbol, or
+// -1 when the payload runs out first.
+VOR_HOT int vor_decode_symbol(vor_block_cursor& cursor, child_pair* tree, unsigned threshold) {
+  if (cursor.bit_count < REFILL_BELOW) refill(cursor);
+  std::uint8_t path[MAX_CODE_LENGTH];
+  unsigned depth = 0;
+  unsigned node = 0;
+  std::uint64_t bits = cursor.bit_buffer;
+  do {
+    const auto bit = static_cast<unsigned>(bits >> 63);
+    bits <<= 1;
+    path[depth++] = static_cast<std::uint8_t>(bit);
+    node = tree[node][bit];
+  } while (node < threshold);
+  if (depth <= cursor.bit_count) {
+    cursor.bit_buffer = bits;
+    cursor.bit_count -= depth;
+  } else if (!walk_checked(cursor, tree, threshold, path, depth, node)) {
+    return -1;
+  }
+  semi_splay(tree, path, depth);
+  return static_cast<int>(node - threshold);
+}
+
+void reset_for_compressed_block(vor_state& state) {
   state.predict_table.fill(PREDICT_EMPTY);
   state.literal_trees[0] = FRESH_LITERAL_TREE;
   std::fill(state.literal_trees.begin() + 1, state.literal_trees.end(), state.literal_trees[0]);
   state.length_tree = FRESH_LENGTH_TREE;
-  state.bit_buffer = 0x8000;
-  state.out_cursor = output;
-  state.out_start = output;
-  state.out_end = output + VOR_BLOCK_SIZE;
-  state.in_cursor = payload;
-  state.in_end = payload + payload_length;
 }
 
-int decode_literal(vor_state& state, std::uint8_t previous) {
-  return vor_decode_symbol(state, state.literal_trees[previous & LITERAL_CONTEXT_MASK].data(),
+VOR_HOT int decode_literal(vor_state& state, vor_block_cursor& cursor, std::uint8_t previous) {
+  return vor_decode_symbol(cursor, state.literal_trees[previous & LITERAL_CONTEXT_MASK].data(),
                            LITERAL_THRESHOLD);
 }
 
-// Copies `count` bytes from `source` to the end of the output, one at a time,
-// so a source overlapping the bytes being written repeats them.
-void copy_match(vor_state& state, const std::uint8_t*& source, unsigned count) {
-  for (unsigned i = 0; i < count; ++i) *state.out_cursor++ = *source++;
+// Copies `count` bytes from `source` to the end of the output as if one at a
+// time, so a source overlapping the bytes being written repeats them. Eight
+// bytes go at once when the source is at least eight behind and the output
+// has room for the last eight-byte step.
+VOR_HOT void copy_match(vor_block_cursor& cursor, const std::uint8_t*& source, unsigned count) {
+  std::uint8_t* out = cursor.out_cursor;
+  if (out - source >= 8 && cursor.out_end - out >= static_cast<std::ptrdiff_t>(count) + 8) {
+    for (unsigned done = 0; done < count; done += 8) std::memcpy(out + done, source + done, 8);
+  } else {
+    for (unsigned i = 0; i < count; ++i) out[i] = source[i];
+  }
+  cursor.out_cursor = out + count;
+  source += count;
+}
+
+// The prediction step after each literal: may decode and copy a match.
+// False when the block is malformed.
+VOR_HOT bool vor_predict(vor_state& state, vor_block_cursor& cursor) {
+  const auto position = static_cast<std::uint16_t>(cursor.out_cursor - cursor.out_start);
+  const prediction hit = predict(state.predict_table.data(), cursor.out_start, position);
+  if (hit.source == 0) return true;
+
+  int length = vor_decode_symbol(cursor, state.length_tree.data(), LENGTH_THRESHOLD);
+  if (length < 0) return false;
+  settle_prediction(hit, static_cast<unsigned>(length), cursor.out_start, position);
+
+  const std::uint8_t* source = cursor.out_start + hit.source;
+  for (;;) {
+    if (length > cursor.out_end - cursor.out_cursor) return false;
+    copy_match(cursor, source, static_cast<unsigned>(length));
+    if (length != static_cast<int>(LENGTH_CONTINUES)) return true;
+    length = vor_decode_symbol(cursor, state.length_tree.data(), LENGTH_THRESHOLD);
+    if (length < 0) return false;
+  }
 }
 
 }  // namespace
@@ -82,68 +217,27 @@ std::optional<std::uint32_t> vor_decode_block(vor_state& state, const std::uint8
     return payload_length;
   }
 
-  reset_for_compressed_block(state, payload, payload_length, output);
+  reset_for_compressed_block(state);
+  vor_block_cursor cursor{0, 0, payload, payload + payload_length, output, output, output + VOR_BLOCK_SIZE};
   // The first two bytes are always literals: the end-of-block symbol is not
   // recognised there, so a compressed block yields at least two bytes.
   std::uint8_t previous = 0;
   for (int i = 0; i < 2; ++i) {
-    const int symbol = decode_literal(state, previous);
+    const int symbol = decode_literal(state, cursor, previous);
     if (symbol < 0) return std::nullopt;
     previous = static_cast<std::uint8_t>(symbol);
-    *state.out_cursor++ = previous;
+    *cursor.out_cursor++ = previous;
   }
   for (;;) {
-    const int symbol = decode_literal(state, state.out_cursor[-1]);
+    const int symbol = decode_literal(state, cursor, cursor.out_cursor[-1]);
     if (symbol < 0) return std::nullopt;
     if (symbol == static_cast<int>(END_OF_BLOCK)) {
-      if (state.in_cursor != state.in_end) return std::nullopt;
-      return static_cast<std::uint32_t>(state.out_cursor - state.out_start);
+      if (cursor.in_cursor != cursor.in_end || cursor.bit_count >= 8) return std::nullopt;
+      return static_cast<std::uint32_t>(cursor.out_cursor - cursor.out_start);
     }
-    if (state.out_cursor == state.out_end) return std::nullopt;
-    *state.out_cursor++ = static_cast<std::uint8_t>(symbol);
-    if (!vor_predict(state)) return std::nullopt;
-  }
-}
-
-int vor_decode_symbol(vor_state& state, child_pair* tree, unsigned threshold) {
-  std::uint8_t path[MAX_CODE_LENGTH];
-  unsigned depth = 0;
-  unsigned node = 0;
-  do {
-    unsigned bit;
-    if (state.bit_buffer & 0x8000u) {
-      // Empty: the sentinel at bit 8 has reached bit 15.
-      if (state.in_cursor == state.in_end) return -1;
-      const unsigned byte = *state.in_cursor++;
-      bit = byte >> 7;
-      state.bit_buffer = static_cast<std::uint16_t>((byte | 0x80u) << 1);
-    } else {
-      bit = (state.bit_buffer >> 7) & 1u;
-      state.bit_buffer = static_cast<std::uint16_t>(state.bit_buffer << 1);
-    }
-    node = tree[node][bit];
-    path[depth++] = static_cast<std::uint8_t>(bit);
-  } while (node < threshold);
-  semi_splay(tree, path, depth);
-  return static_cast<int>(node - threshold);
-}
-
-bool vor_predict(vor_state& state) {
-  const auto position = static_cast<std::uint16_t>(state.out_cursor - state.out_start);
-  const prediction hit = predict(state.predict_table.data(), state.out_start, position);
-  if (hit.source == 0) return true;
-
-  int length = vor_decode_symbol(state, state.length_tree.data(), LENGTH_THRESHOLD);
-  if (length < 0) return false;
-  settle_prediction(hit, static_cast<unsigned>(length), state.out_start, position);
-
-  const std::uint8_t* source = state.out_start + hit.source;
-  for (;;) {
-    if (length > state.out_end - state.out_cursor) return false;
-    copy_match(state, source, static_cast<unsigned>(length));
-    if (length != static_cast<int>(LENGTH_CONTINUES)) return true;
-    length = vor_decode_symbol(state, state.length_tree.data(), LENGTH_THRESHOLD);
-    if (length < 0) return false;
+    if (cursor.out_cursor == cursor.out_end) return std::nullopt;
+    *cursor.out_cursor++ = static_cast<std::uint8_t>(symbol);
+    if (!vor_predict(state, cursor)) return std::nullopt;
   }
 }
 

@@ -21,12 +21,6 @@ struct vor_state {
   length_code_tree length_tree;
   std::array<std::uint16_t, PREDICT_TABLE_SIZE> predict_table;
   byte_table stored_sub_table;
-  std::uint16_t bit_buffer;  // unused bits of the current payload byte, with a sentinel
-  std::uint8_t* out_cursor;
-  std::uint8_t* out_start;
-  std::uint8_t* out_end;
-  const std::uint8_t* in_cursor;
-  const std::uint8_t* in_end;
   // vor_run's block buffers, kept here so a transfer needs one allocation.
   std::array<std::uint8_t, VOR_BLOCK_SIZE> payload_buffer;
   std::array<std::uint8_t, VOR_BLOCK_SIZE> output_buffer;
@@ -34,6 +28,9 @@ struct vor_state {
 
 int vor_create(void** state_out);
 int vor_destroy(void* state);
+// Asks the read function for each header (2 bytes) and each payload in one
+// call; fewer bytes than asked for mean the entry's data ended there, so a
+// block cut short is ERR_CORRUPT, a block that fails to decode ERR_UNKNOWN.
 int vor_run(void* state, read_fn read, write_fn write, transfer_context& context);
 
 // Decodes one block of `payload_length` bytes (1 to 32,768) into `output`,
@@ -42,13 +39,5 @@ int vor_run(void* state, read_fn read, write_fn write, transfer_context& context
 std::optional<std::uint32_t> vor_decode_block(vor_state& state, const std::uint8_t* payload,
                                               std::uint32_t payload_length, bool stored,
                                               std::uint8_t* output);
-
-// Reads one symbol of `tree` from the payload and semi-splays the tree. Gives
-// the symbol, or -1 when the payload runs out first.
-int vor_decode_symbol(vor_state& state, child_pair* tree, unsigned threshold);
-
-// The prediction step after each literal: may decode and copy a match.
-// False when the block is malformed.
-bool vor_predict(vor_state& state);
 
 }  // namespace vorn

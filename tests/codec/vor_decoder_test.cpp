@@ -210,7 +210,6 @@ TEST(VorDecoder, CreateGivesAZeroFilledStateWithItsSubstitutionTable) {
   ASSERT_NE(pointer, nullptr);
   const auto& state = *static_cast<const vor_state*>(pointer);
   EXPECT_EQ(state.stored_sub_table, STORED_SUB_TABLE);
-  EXPECT_EQ(state.bit_buffer, 0);
   EXPECT_EQ(state.predict_table[0], 0);
   EXPECT_EQ(state.literal_trees[127][255][1], 0);
   EXPECT_EQ(vor_destroy(pointer), OK);

@@ -161,6 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         // A context whose slot is switched off, then visited again: abcX abcY abcX.
         round_trip_case{"SwitchedOffSlot", [] { return bytes_of("abcXabcYabcXabcXabcZabc"); }},
+        // Context 0 sees a filler (0 or 0x80) alternating with every byte
+        // in turn, which drives leaves of its tree deep; the fillers change
+        // each round, so no prediction holds.
+        round_trip_case{"SkewedContext",
+                        [] {
+                          bytes out;
+                          for (int round = 0; round < 4; ++round) {
+                            const auto first = static_cast<std::uint8_t>(round & 1 ? 0x80 : 0);
+                            const auto second = static_cast<std::uint8_t>(round & 2 ? 0x80 : 0);
+                            for (int k = 1; k < 256; ++k) out.insert(out.end(), {first, second, static_cast<std::uint8_t>(k)});
+                          }
+                          return out;
+                        }},
         round_trip_case{"Text", [] { return text(200000); }},
         round_trip_case{"Random", [] { return random_bytes(150000, 7); }},
         round_trip_case{"MixedBlocks",
