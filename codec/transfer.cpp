@@ -1,0 +1,44 @@
+#include "codec/transfer.hpp"
+
+#include "codec/crc32.hpp"
+#include "platform/file.hpp"
+
+namespace vorn {
+namespace {
+
+void report_progress(const transfer_context& context) {
+  if (context.progress != nullptr) context.progress(transfer_permille(context), context.user_data);
+}
+
+}  // namespace
+
+unsigned transfer_permille(const transfer_context& context) {
+  if (context.consumed >= context.compressed_size) return 1000;
+  const double fraction =
+      static_cast<double>(context.consumed) / static_cast<double>(context.compressed_size);
+  return static_cast<unsigned>(fraction * 1000.0);
+}
+
+int transfer_read(void* buffer, std::uint32_t wanted, transfer_context& context) {
+  const std::uint32_t left = context.compressed_size - context.consumed;
+  if (wanted > left) wanted = left;
+  if (wanted == 0) return 0;
+  const int count = read_descriptor(context.in_fd, buffer, wanted);
+  if (count != -1) context.consumed += static_cast<std::uint32_t>(count);
+  return count;
+}
+
+int transfer_write(const void* data, int length, transfer_context& context) {
+  crc32_update(context.crc, data, static_cast<std::uint32_t>(length));
+  const int written = write_descriptor(context.out_fd, data, static_cast<unsigned>(length));
+  report_progress(context);
+  return written == length ? 1 : 0;
+}
+
+int transfer_test(const void* data, int length, transfer_context& context) {
+  crc32_update(context.crc, data, static_cast<std::uint32_t>(length));
+  report_progress(context);
+  return 1;
+}
+
+}  // namespace vorn
