@@ -1,0 +1,66 @@
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "archive/archive.hpp"
+#include "archive/current_layout.hpp"
+#include "archive/result_code.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint32_t KNOWN_FLAGS = ARC_READ_ONLY | ARC_CREATE | ARC_DENY_WRITE | ARC_MODE_256;
+
+}  // namespace
+
+archive_handle::archive_handle() {
+  std::memset(tag, 0, sizeof tag);
+  std::memcpy(tag, ARCHIVE_TAG, sizeof ARCHIVE_TAG);
+}
+
+// Members go in reverse order: the catalogue, the text, the file, the path.
+archive_handle::~archive_handle() { tag[0] = '\0'; }
+
+bool arc_handle_valid(const archive_handle* handle) {
+  return handle != nullptr && std::strcmp(handle->tag, ARCHIVE_TAG) == 0;
+}
+
+int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags) {
+  *out = nullptr;
+  if ((flags & ~KNOWN_FLAGS) != 0) return ERR_INVALID_PARAM;
+
+  auto* handle = new (std::nothrow) archive_handle;
+  if (handle == nullptr) return ERR_NO_MEMORY;
+  handle->path = path;
+  if (flags & ARC_MODE_256) handle->mode = 256;
+  int open_flags = OPEN_BINARY | OPEN_RANDOM;
+  if (flags & ARC_CREATE) open_flags |= OPEN_CREATE;
+  if (!(flags & ARC_READ_ONLY)) open_flags |= OPEN_READ_WRITE;
+  const int share = (flags & ARC_DENY_WRITE) ? SHARE_DENY_WRITE : SHARE_DENY_READ_WRITE;
+
+  if (!handle->file.open(path, open_flags, share, PERMISSION_READ_WRITE)) {
+    const int code = open_error_code(errno);
+    delete handle;
+    return code;
+  }
+
+  bool stub_ok = true;
+  try {
+    file_status status;
+    require(handle->file.stat(status) == 0, ERR_CORRUPT);
+    if (status.size != 0) stub_ok = read_catalogue(*handle);
+  } catch (const vorn_error& error) {
+    delete handle;
+    return error.code();
+  }
+  *out = handle;
+  return stub_ok ? OK : ERR_BAD_STUB;
+}
+
+int arc_close(archive_handle* handle) {
+  if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
+  delete handle;
+  return OK;
+}
+
+}  // namespace vorn

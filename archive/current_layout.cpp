@@ -1,0 +1,193 @@
+#include "archive/current_layout.hpp"
+
+#include <vector>
+
+#include "archive/legacy_layout.hpp"
+#include "archive/locate.hpp"
+#include "archive/result_code.hpp"
+#include "platform/paths.hpp"
+#include "platform/text.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint32_t RECORD_PREFIX_SIZE = 3;  // u16 size + u8 type
+
+bool supported_codeset(std::uint8_t codeset) {
+  return codeset == CODESET_UTF8 || codeset == CODESET_UCS4 || codeset == CODESET_NATIVE ||
+         codeset == CODESET_EUCJP;
+}
+
+std::int32_t read_time(header_reader& reader) {
+  std::uint32_t value = 0;
+  read_be32(reader, value);
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::uint32_t record_payload_length(std::uint16_t record_size) {
+  require(record_size >= RECORD_PREFIX_SIZE, ERR_CORRUPT);
+  return record_size - RECORD_PREFIX_SIZE;
+}
+
+std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset) {
+  file_status status;
+  require(reader.file().stat(status) == 0, ERR_CORRUPT);
+  return status.size - (archive_offset != 0 ? 4 : 0);
+}
+
+void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader& reader,
+                       std::string& out) {
+  out.clear();
+  if (length == 0) return;
+  if (codeset == CODESET_UCS4) {
+    require(length % 4 == 0, ERR_CORRUPT);
+    std::vector<unsigned char> bytes(length);
+    read_exact(reader, bytes.data(), length);
+    std::vector<std::uint32_t> units(length / 4);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const unsigned char* p = &bytes[4 * i];
+      const std::uint32_t unit = static_cast<std::uint32_t>(p[0]) << 24 |
+                                 static_cast<std::uint32_t>(p[1]) << 16 |
+                                 static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+      units[i] = unit == 0 ? 0x5Cu : unit;  // a zero unit separates path components
+    }
+    ucs4_to_utf8(units, out);
+    return;
+  }
+  std::string bytes(length, '\0');
+  read_exact(reader, bytes.data(), length);
+  for (char& c : bytes) {
+    if (c == '\0') c = '\\';  // a NUL separates path components
+  }
+  codeset_to_utf8(codeset, bytes, out);
+}
+
+bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record& entry) {
+  entry.header_pos = reader.position();
+  std::uint16_t stored_size = 0;
+  std::uint8_t mtime_prefix = 0;
+  read_be16(reader, stored_size);
+  read_byte(reader, entry.method);
+  read_be32(reader, entry.original_size);
+  read_be32(reader, entry.compressed_size);
+  read_be32(reader, entry.crc);
+  read_byte(reader, mtime_prefix);
+  entry.mtime_prefix = mtime_prefix;
+  entry.mtime = read_time(reader);
+
+  std::uint16_t name_length = 0;
+  read_be16(reader, name_length);
+  read_coded_string(codeset, name_length, reader, entry.name);
+
+  std::uint16_t record_size = 0;
+  read_be16(reader, record_size);
+  bool all_known = true;
+  entry.dir.clear();
+  entry.aux_text.clear();
+  entry.ext_flags = 0;
+  auto running_size = static_cast<std::uint16_t>(name_length + ENTRY_HEADER_FIXED_SIZE);
+  while (record_size != 0) {
+    const std::uint32_t payload = record_payload_length(record_size);
+    std::uint8_t type = 0;
+    read_byte(reader, type);
+    running_size = static_cast<std::uint16_t>(running_size + record_size);
+    switch (type) {
+      case EXT_DIR:
+        read_coded_string(codeset, payload, reader, entry.dir);
+        break;
+      case EXT_CTIME:
+        read_byte(reader, entry.ctime_prefix);
+        entry.ctime = read_time(reader);
+        entry.ext_flags |= HAS_CTIME;
+        break;
+      case EXT_ATIME:
+        read_byte(reader, entry.atime_prefix);
+        entry.atime = read_time(reader);
+        entry.ext_flags |= HAS_ATIME;
+        break;
+      case EXT_TEXT:
+        read_coded_string(codeset, payload, reader, entry.aux_text);
+        break;
+      case EXT_ATTRIBUTES:
+        read_be32(reader, entry.attributes);
+        entry.ext_flags |= HAS_ATTRIBUTES;
+        break;
+      default:
+        reader.skip(payload);
+        all_known = false;
+        break;
+    }
+    read_be16(reader, record_size);
+  }
+  require(running_size == stored_size, ERR_CORRUPT);
+  entry.header_size = running_size;
+
+  if (entry.name.empty()) {
+    // A directory entry: its EXT_DIR holds the whole path.
+    entry.name = path_basename(entry.dir);
+    entry.dir = path_dirname(entry.dir);
+    entry.is_dir = 1;
+  } else {
+    entry.is_dir = 0;
+  }
+  require(!entry.name.empty(), ERR_CORRUPT);
+  return all_known;
+}
+
+bool read_catalogue(archive_handle& handle) {
+  header_reader reader(handle.file);
+  handle.archive_offset = locate_archive(reader, handle.legacy, handle.trailer_offset);
+  const bool stub_ok =
+      handle.archive_offset == 0 ||
+      verify_stub_crc(reader, static_cast<std::uint32_t>(handle.archive_offset));
+  if (handle.legacy) {
+    read_legacy_catalogue(handle, reader);
+    return stub_ok;
+  }
+
+  reader.seek(static_cast<std::int64_t>(handle.archive_offset));
+  std::uint16_t header_size = 0;
+  std::uint32_t magic = 0;
+  std::uint8_t skipped = 0;
+  std::uint8_t codeset = 0;
+  std::uint16_t record_size = 0;
+  read_be16(reader, header_size);
+  read_be32(reader, magic);
+  read_byte(reader, skipped);
+  read_byte(reader, codeset);
+  read_be16(reader, handle.header_word_a);
+  read_be16(reader, handle.header_word_b);
+  read_be16(reader, record_size);
+  require(supported_codeset(codeset), ERR_NOT_SUPPORTED);
+  handle.codeset = codeset;
+
+  handle.all_known = 1;
+  while (record_size != 0) {
+    const std::uint32_t payload = record_payload_length(record_size);
+    std::uint8_t type = 0;
+    read_byte(reader, type);
+    if (type == EXT_TEXT) {
+      read_coded_string(codeset, payload, reader, handle.aux_text);
+    } else {
+      reader.skip(payload);
+      handle.all_known = 0;
+    }
+    read_be16(reader, record_size);
+  }
+  require(reader.position() ==
+              static_cast<std::int64_t>(handle.archive_offset) + header_size,
+          ERR_CORRUPT);
+
+  const std::int64_t region_end = archive_region_end(reader, handle.archive_offset);
+  while (reader.position() < region_end) {
+    entry_record entry;
+    if (!read_entry_header(handle.codeset, reader, entry)) handle.all_known = 0;
+    handle.entries.push_back(std::move(entry));
+    reader.skip(handle.entries.back().compressed_size);
+  }
+  return stub_ok;
+}
+
+}  // namespace vorn

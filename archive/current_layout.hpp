@@ -1,0 +1,46 @@
+#pragma once
+// The current archive layout: an archive header marked "VORN", then entries,
+// each an entry header followed directly by the entry's data. All integers
+// are big-endian. Written by archive/writer.
+
+#include <cstdint>
+#include <string>
+
+#include "archive/archive.hpp"
+#include "archive/header_reader.hpp"
+
+namespace vorn {
+
+// Extension record types of the current layout.
+inline constexpr std::uint8_t EXT_DIR = 0;
+inline constexpr std::uint8_t EXT_CTIME = 1;
+inline constexpr std::uint8_t EXT_ATIME = 2;
+inline constexpr std::uint8_t EXT_TEXT = 14;
+inline constexpr std::uint8_t EXT_ATTRIBUTES = 16;
+
+// Size of an archive header with an empty extension chain.
+inline constexpr std::uint16_t ARCHIVE_HEADER_SIZE = 14;
+// Fixed part of an entry header, the chain's terminating 0 included.
+inline constexpr std::uint16_t ENTRY_HEADER_FIXED_SIZE = 24;
+
+// Finds the archive, checks the stub and reads the whole catalogue of either
+// layout into the handle. Returns false only when the stub CRC differs.
+bool read_catalogue(archive_handle& handle);
+
+// Reads one entry header at the reader's position; false when it carried an
+// extension record of unknown type.
+bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record& entry);
+
+// Reads a text of `length` bytes stored in `codeset` and converts it to UTF-8.
+void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader& reader,
+                       std::string& out);
+
+// The region an archive occupies: to the end of the file, less the trailer
+// when the archive sits behind a stub.
+std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset);
+
+// The payload length of an extension record of `record_size` bytes; a record
+// too small to hold its own size and type is corrupt.
+std::uint32_t record_payload_length(std::uint16_t record_size);
+
+}  // namespace vorn

@@ -1,0 +1,147 @@
+// Extracting and testing one entry. Both run the entry's data through the
+// same codec path; they differ only in the write adapter and in what the
+// result means.
+//
+// Extraction never opens the destination itself: it decodes into a new file
+// beside it, created exclusively under a unique name, and only when the
+// CRC-32 matched renames that file over the destination. A failed extraction
+// therefore leaves the destination exactly as it was.
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "archive/archive.hpp"
+#include "archive/result_code.hpp"
+#include "codec/crc32.hpp"
+#include "codec/transfer.hpp"
+#include "platform/paths.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr int OUTPUT_OPEN_FLAGS = OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE | OPEN_EXCLUSIVE;
+constexpr int EEXIST_NUMBER = 17;
+constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
+
+// Runs the entry's data through its codec into `write`. Returns the codec's
+// result, or ERR_NOT_SUPPORTED for a method without operations.
+int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn write,
+                   transfer_context& context) {
+  context.in_fd = handle.file.descriptor();
+  context.compressed_size = entry.compressed_size;
+  context.consumed = 0;
+  crc32_init(context.crc);
+  // A failed seek shows up as a decoding failure or a CRC mismatch.
+  handle.file.seek(entry.header_pos + entry.header_size, 0);
+
+  const codec_ops* ops = find_codec_ops(entry.method);
+  if (ops == nullptr) return ERR_NOT_SUPPORTED;
+  void* state = nullptr;
+  const int created = ops->create(&state);
+  if (created != OK) return created;
+  if (context.progress != nullptr) context.progress(0, context.user_data);
+  const int result = ops->run(state, transfer_read, write, context);
+  if (context.progress != nullptr && entry.compressed_size == 0) {
+    context.progress(1000, context.user_data);
+  }
+  ops->destroy(state);
+  return result;
+}
+
+std::string temporary_name(const std::string& destination, std::mt19937& random) {
+  char name[32];
+  std::snprintf(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(random()));
+  return path_join(path_dirname(destination), name);
+}
+
+// Creates a new file beside `destination`; returns its path, or an empty
+// string with *error set to the result code of the failed open.
+std::string create_beside(const std::string& destination, file_handle& file, int* error) {
+  std::mt19937 random(std::random_device{}());
+  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+    std::string candidate = temporary_name(destination, random);
+    if (file.open(candidate, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE)) {
+      return candidate;
+    }
+    if (errno != EEXIST_NUMBER) break;
+  }
+  *error = open_error_code(errno);
+  return {};
+}
+
+// The destination must be replaceable: not a directory (whose open for
+// writing the runtime refuses as access denied) and not read-only, judged by
+// its own attribute so that the outcome does not depend on who runs us.
+int check_destination(const std::string& path) {
+  file_status status;
+  if (stat_path(path, status) != 0) return OK;
+  if ((status.mode & MODE_DIRECTORY) != 0 || (status.mode & MODE_WRITABLE) == 0) {
+    return ERR_PERMISSION;
+  }
+  return OK;
+}
+
+int extract_directory(const entry_record& entry, const std::string& path) {
+  if (!make_directory(path)) return ERR_CANT_WRITE;
+  if (entry.ext_flags & HAS_ATTRIBUTES) set_attributes(path, entry.attributes);
+  return OK;
+}
+
+int extract_file(archive_handle& handle, const entry_record& entry, const std::string& path,
+                 progress_fn progress, void* user_data) {
+  if (const int refused = check_destination(path); refused != OK) return refused;
+  file_handle output;
+  int open_error = OK;
+  const std::string temporary = create_beside(path, output, &open_error);
+  if (temporary.empty()) return open_error;
+
+  const auto fail = [&](int code) {
+    output.close();
+    remove_file(temporary);
+    return code;
+  };
+  if (!output.can_extend(entry.original_size)) return fail(ERR_DISK_FULL);
+
+  transfer_context context;
+  context.out_fd = output.descriptor();
+  context.progress = progress;
+  context.user_data = user_data;
+  const int result = transfer_entry(handle, entry, transfer_write, context);
+  if (result != OK) return fail(result);
+  if (~context.crc != entry.crc) return fail(ERR_CRC);
+
+  output.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
+                   (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
+  output.close();
+  if (!rename_file(temporary, path)) {
+    remove_file(temporary);
+    return ERR_CANT_WRITE;
+  }
+  if (entry.ext_flags & HAS_ATTRIBUTES) set_attributes(path, entry.attributes);
+  return OK;
+}
+
+}  // namespace
+
+int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
+                progress_fn progress, void* user_data) {
+  if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
+  if (path.empty()) path = path_join(entry.dir, entry.name);
+  if (entry.is_dir) return extract_directory(entry, path);
+  return extract_file(*handle, entry, path, progress, user_data);
+}
+
+int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,
+             void* user_data) {
+  if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
+  transfer_context context;
+  context.progress = progress;
+  context.user_data = user_data;
+  const int result = transfer_entry(*handle, entry, transfer_test, context);
+  if (result == ERR_NO_MEMORY || result == ERR_NOT_SUPPORTED) return result;
+  if (result != OK) return ERR_CRC;
+  return ~context.crc == entry.crc ? OK : ERR_CRC;
+}
+
+}  // namespace vorn

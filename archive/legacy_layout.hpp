@@ -1,0 +1,32 @@
+#pragma once
+// The legacy archive layout: no archive header, only entries, each an entry
+// header carrying "MERVAND" followed directly by the entry's data. Texts are
+// in the native code set and end with a NUL; directory paths separate their
+// components with the byte 0x01. Built in tests by tests/support/legacy_builder.
+
+#include <cstdint>
+#include <string>
+
+#include "archive/archive.hpp"
+#include "archive/header_reader.hpp"
+
+namespace vorn {
+
+inline constexpr std::uint8_t LEGACY_EXT_NAME = 1;
+inline constexpr std::uint8_t LEGACY_EXT_DIR = 2;
+inline constexpr std::uint8_t LEGACY_EXT_TEXT = 3;
+
+// Fixed part of a legacy entry header, the chain's terminating 0 included.
+inline constexpr std::uint16_t LEGACY_HEADER_FIXED_SIZE = 33;
+
+// The method code of a legacy method letter (other bytes stand for themselves).
+std::uint8_t legacy_method(std::uint8_t letter);
+
+void read_legacy_catalogue(archive_handle& handle, header_reader& reader);
+void read_legacy_entry_header(header_reader& reader, entry_record& entry);
+// A NUL-terminated text field of `length` bytes whose only NUL is its last byte.
+void read_legacy_string(std::uint32_t length, header_reader& reader, std::string& out);
+// The name field; returns true when it marks a directory entry.
+bool read_legacy_name(std::uint32_t length, header_reader& reader, std::string& out);
+
+}  // namespace vorn
