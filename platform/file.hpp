@@ -85,8 +85,6 @@ int stat_path(const std::string& path, file_status& status);
 // Creates one level; fails when the parent is missing or the path exists.
 bool make_directory(const std::string& path);
 bool remove_file(const std::string& path);
-// Renames `from` to `to`, replacing an existing file there.
-bool rename_file(const std::string& from, const std::string& to);
 void set_attributes(const std::string& path, std::uint32_t attributes);
 // Renames a file, replacing an existing file of the destination name.
 bool rename_file(const std::string& from, const std::string& to);
