@@ -80,9 +80,9 @@ std::vector<arrangement> arrangements() {
   // length L; the archive starts L + 3 bytes after the block, its stub CRC
   // in the four bytes before.
   const std::uint32_t block = 100;
-  const std::string prefixed = stub + "\0\x06" + std::string(4, 'p') + stub_crc +
+  const std::string prefixed = stub + std::string("\0\x06", 2) + std::string(3, 'p') + stub_crc +
                                legacy_archive + be32(block);
-  const std::string reversed = stub + "\x06\0" + std::string(4, 'p') + stub_crc + legacy_archive +
+  const std::string reversed = stub + std::string("\x06\0", 2) + std::string(3, 'p') + stub_crc + legacy_archive +
                                le32(block);
   return {
       {"PlainCurrent", current_archive, 0, 0, 0xDEADBEEF},
@@ -100,7 +100,9 @@ TEST_F(Locate, FindsEveryArrangementAtItsStart) {
     SCOPED_TRACE(a.name);
     std::uint8_t legacy = 9;
     std::uint32_t trailer = 0xDEADBEEF;
-    EXPECT_EQ(locate_archive(open(a.image), legacy, trailer), a.start);
+    std::uint64_t start = 0;
+    EXPECT_NO_THROW(start = locate_archive(open(a.image), legacy, trailer));
+    EXPECT_EQ(start, a.start);
     EXPECT_EQ(legacy, a.legacy);
     EXPECT_EQ(trailer, a.trailer);
   }
