@@ -43,6 +43,8 @@ std::string self_extractor(const std::string& stub, const std::string& archive) 
 class Locate : public ::testing::Test {
  protected:
   header_reader& open(const std::string& bytes) {
+    reader_.reset();
+    file_.close();  // the open file refuses other writers
     testing::write_file(dir_.path() / "image", bytes);
     EXPECT_TRUE(file_.open(dir_.internal("image"), OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
                            PERMISSION_READ_WRITE));
