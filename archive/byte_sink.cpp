@@ -1,0 +1,71 @@
+#include "archive/byte_sink.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "archive/writer_error.hpp"
+
+namespace vorn {
+namespace {
+
+// file_handle moves an int's worth of bytes per call.
+constexpr std::size_t MAX_WRITE = std::size_t{1} << 30;
+
+}  // namespace
+
+void string_sink::patch(std::uint64_t offset, std::string_view bytes) {
+  if (offset > out_.size() || bytes.size() > out_.size() - offset) {
+    throw std::out_of_range("patch past the end of the archive image");
+  }
+  out_.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+}
+
+void string_sink::cut(std::uint64_t offset) {
+  if (offset < out_.size()) out_.resize(static_cast<std::size_t>(offset));
+}
+
+file_sink::file_sink(file_handle& file, std::string path) : file_(file), path_(std::move(path)) {
+  const std::int64_t end = file_.seek(0, 2);
+  if (end < 0) throw writer_error(writer_fault::write_failed, path_, "cannot seek");
+  position_ = static_cast<std::uint64_t>(end);
+}
+
+void file_sink::append(std::string_view bytes) {
+  write_all(bytes);
+  position_ += bytes.size();
+}
+
+void file_sink::patch(std::uint64_t offset, std::string_view bytes) {
+  seek_to(offset);
+  write_all(bytes);
+  seek_to(position_);
+}
+
+void file_sink::cut(std::uint64_t offset) {
+  if (offset >= position_) return;
+  if (!file_.set_size(static_cast<std::int64_t>(offset))) {
+    throw writer_error(writer_fault::write_failed, path_, "cannot cut the file short");
+  }
+  position_ = offset;
+  seek_to(position_);
+}
+
+void file_sink::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), MAX_WRITE);
+    const int written = file_.write(bytes.data(), static_cast<int>(count));
+    if (written <= 0) throw writer_error(writer_fault::write_failed, path_, "cannot write");
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void file_sink::seek_to(std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
+      file_.seek(static_cast<std::int64_t>(offset), 0) != static_cast<std::int64_t>(offset)) {
+    throw writer_error(writer_fault::write_failed, path_, "cannot seek");
+  }
+}
+
+}  // namespace vorn

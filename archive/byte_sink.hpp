@@ -1,0 +1,61 @@
+#pragma once
+// Where the writer puts an archive: a string in memory or a file. Headers are
+// written before their data and patched once the data's sizes and CRC are
+// known, so a sink can overwrite what it holds and cut itself short.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file.hpp"
+
+namespace vorn {
+
+class byte_sink {
+ public:
+  virtual ~byte_sink() = default;
+
+  virtual void append(std::string_view bytes) = 0;
+  // The offset the next append writes at.
+  virtual std::uint64_t position() const = 0;
+  // Overwrites bytes already written, from `offset` on.
+  virtual void patch(std::uint64_t offset, std::string_view bytes) = 0;
+  // Drops everything from `offset` on; appending goes on there.
+  virtual void cut(std::uint64_t offset) = 0;
+};
+
+class string_sink final : public byte_sink {
+ public:
+  explicit string_sink(std::string& out) : out_(out) {}
+
+  void append(std::string_view bytes) override { out_ += bytes; }
+  std::uint64_t position() const override { return out_.size(); }
+  void patch(std::uint64_t offset, std::string_view bytes) override;
+  void cut(std::uint64_t offset) override;
+
+ private:
+  std::string& out_;
+};
+
+// Writes through an open file from its current end; any failure throws
+// writer_error(write_failed) naming `path`.
+class file_sink final : public byte_sink {
+ public:
+  file_sink(file_handle& file, std::string path);
+
+  void append(std::string_view bytes) override;
+  std::uint64_t position() const override { return position_; }
+  void patch(std::uint64_t offset, std::string_view bytes) override;
+  void cut(std::uint64_t offset) override;
+
+ private:
+  void write_all(std::string_view bytes);
+  void seek_to(std::uint64_t offset);
+
+  file_handle& file_;
+  std::string path_;
+  std::uint64_t position_ = 0;
+};
+
+}  // namespace vorn

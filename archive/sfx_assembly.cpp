@@ -1,0 +1,99 @@
+#include "archive/sfx_assembly.hpp"
+
+#include "archive/header_encoding.hpp"
+#include "archive/replacing_file.hpp"
+#include "archive/writer_error.hpp"
+#include "codec/crc32.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint64_t STUB_CRC_SIZE = 4;
+constexpr std::size_t STUB_CHUNK_SIZE = 1 << 20;
+
+// The stub CRC and the trailer: one big-endian 32-bit value each.
+void append_word(byte_sink& sink, std::uint32_t value) {
+  std::string bytes;
+  append_be32(bytes, value);
+  sink.append(bytes);
+}
+
+}  // namespace
+
+std::uint32_t sfx_archive_start(std::uint64_t stub_size) {
+  if (stub_size > 0xFFFFFFFFu - STUB_CRC_SIZE) {
+    throw writer_error(writer_fault::stub_too_large, "stub",
+                       "the archive would start beyond 4 GiB");
+  }
+  return static_cast<std::uint32_t>(stub_size + STUB_CRC_SIZE);
+}
+
+std::uint32_t write_sfx_stub(byte_sink& sink, std::string_view stub) {
+  const std::uint32_t start = sfx_archive_start(stub.size());
+  sink.append(stub);
+  append_word(sink, crc32_of(stub.data(), static_cast<std::uint32_t>(stub.size())));
+  return start;
+}
+
+std::uint32_t write_sfx_stub_file(byte_sink& sink, const std::string& stub_path) {
+  file_handle stub;
+  file_status status;
+  if (!stub.open(stub_path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ) ||
+      stub.stat(status) != 0) {
+    throw writer_error(writer_fault::read_failed, stub_path, "cannot read the stub");
+  }
+  sfx_archive_start(static_cast<std::uint64_t>(status.size));
+  std::uint32_t crc = 0;
+  crc32_init(crc);
+  std::string buffer(STUB_CHUNK_SIZE, '\0');
+  std::uint64_t size = 0;
+  for (;;) {
+    const int count = stub.read(buffer.data(), static_cast<int>(buffer.size()));
+    if (count < 0) throw writer_error(writer_fault::read_failed, stub_path, "cannot read the stub");
+    if (count == 0) break;
+    crc32_update(crc, buffer.data(), static_cast<std::uint32_t>(count));
+    sink.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+    size += static_cast<std::uint64_t>(count);
+  }
+  // The size read counts, should the file have changed since it was looked at.
+  const std::uint32_t start = sfx_archive_start(size);
+  append_word(sink, ~crc);
+  return start;
+}
+
+void write_sfx_trailer(byte_sink& sink, std::uint32_t archive_start) {
+  append_word(sink, archive_start);
+}
+
+std::string assemble_sfx(std::string_view stub, std::string_view archive) {
+  std::string image;
+  string_sink sink(image);
+  const std::uint32_t start = write_sfx_stub(sink, stub);
+  sink.append(archive);
+  write_sfx_trailer(sink, start);
+  return image;
+}
+
+archive_image build_sfx(std::string_view stub, const std::vector<writer_entry>& entries,
+                        const writer_options& options) {
+  archive_image image;
+  string_sink sink(image.bytes);
+  const std::uint32_t start = write_sfx_stub(sink, stub);
+  static_cast<written_archive&>(image) = write_archive(sink, entries, options);
+  write_sfx_trailer(sink, start);
+  return image;
+}
+
+written_archive write_sfx_file(const std::string& path, const std::string& stub_path,
+                               const std::vector<writer_entry>& entries,
+                               const writer_options& options) {
+  replacing_file out(path);
+  file_sink sink(out.file(), path);
+  const std::uint32_t start = write_sfx_stub_file(sink, stub_path);
+  written_archive written = write_archive(sink, entries, options);
+  write_sfx_trailer(sink, start);
+  out.commit();
+  return written;
+}
+
+}  // namespace vorn
