@@ -38,7 +38,9 @@ class Catalogue : public ::testing::Test {
     return arc_open(&handle_, dir_.internal("archive"), flags);
   }
   void close() {
-    if (handle_ != nullptr) EXPECT_EQ(arc_close(handle_), OK);
+    if (handle_ != nullptr) {
+      EXPECT_EQ(arc_close(handle_), OK);
+    }
     handle_ = nullptr;
   }
   const std::vector<entry_record>& entries() const { return handle_->entries; }
@@ -92,11 +94,11 @@ TEST_F(Catalogue, NamesComeBackFromEveryCodeSet) {
     SCOPED_TRACE(static_cast<int>(codeset));
     writer_options options;
     options.codeset = codeset;
-    const auto image = build_archive({file_entry("d\xC3\xA9\\" + name, "x")}, options);
+    const auto image = build_archive({file_entry("\xE5\xAD\x97\\" + name, "x")}, options);
     ASSERT_EQ(open(image.bytes), OK);
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(entries()[0].name, name);
-    EXPECT_EQ(entries()[0].dir, "d\xC3\xA9");
+    EXPECT_EQ(entries()[0].dir, "\xE5\xAD\x97");  // 字
     EXPECT_EQ(handle_->codeset, codeset);
   }
 }

@@ -175,9 +175,9 @@ std::vector<failure_case> failure_cases() {
        ERR_CRC, ERR_CRC},
       {"BlockCutShort",
        [] {
-         // "abc" compressed is 00 05 62 63 64 00 80; claim only four of its bytes.
+         // "abc" compressed is 00 05 62 63 64 00 80; the archive ends after four of them.
          auto i = vor_abc();
-         testing::set_be32(i.bytes, testing::field_at(i.entries[0], ENTRY_COMPRESSED_SIZE_OFFSET), 4);
+         testing::truncate(i.bytes, i.bytes.size() - 3);
          return i.bytes;
        },
        ERR_CORRUPT, ERR_CRC},
