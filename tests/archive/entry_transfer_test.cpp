@@ -160,9 +160,8 @@ struct failure_case {
   int test_code;
 };
 
-archive_image vor_abc() {
-  return build_archive({file_entry("f", "abc").with_method(method_policy::vor)});
-}
+// One compressed block: 00 07, then the payload 62 63 64 62 AB 30 04.
+archive_image vor_block() { return build_archive({file_entry("f", "abcabcabcabc")}); }
 
 std::vector<failure_case> failure_cases() {
   return {
@@ -175,18 +174,18 @@ std::vector<failure_case> failure_cases() {
        ERR_CRC, ERR_CRC},
       {"BlockCutShort",
        [] {
-         // "abc" compressed is 00 05 62 63 64 00 80; the archive ends after four of them.
-         auto i = vor_abc();
+         auto i = vor_block();
          testing::truncate(i.bytes, i.bytes.size() - 3);
          return i.bytes;
        },
        ERR_CORRUPT, ERR_CRC},
       {"BlockDoesNotDecode",
        [] {
-         // A payload of four bytes runs out of bits before its end symbol.
-         auto i = vor_abc();
-         const std::size_t data = static_cast<std::size_t>(i.entries[0].header_pos) + i.entries[0].header_size;
-         testing::set_be16(i.bytes, data, 4);
+         // Without its last byte the payload runs out of bits before its end symbol.
+         auto i = vor_block();
+         const std::size_t data =
+             static_cast<std::size_t>(i.entries[0].header_pos) + i.entries[0].header_size;
+         testing::set_be16(i.bytes, data, 6);
          return i.bytes;
        },
        ERR_UNKNOWN, ERR_CRC},
