@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/archive.hpp"
+#include "archive/result_code.hpp"
 #include "archive/writer.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -43,10 +44,10 @@ void BM_ArcOpen(benchmark::State& state) {
     vorn::arc_close(handle);
   }
   state.SetItemsProcessed(state.iterations() * entries);
-  state.counters["ns_per_entry"] = benchmark::Counter(
+  // Seconds per entry, shown by the reporter with its SI prefix (us, ns).
+  state.counters["per_entry"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * entries,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["ns_per_entry"] = state.counters["ns_per_entry"] * 1e9;
 }
 
 BENCHMARK(BM_ArcOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
