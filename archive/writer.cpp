@@ -333,8 +333,8 @@ writer_entry& writer_entry::with_attributes(std::uint32_t bits) {
   return *this;
 }
 
-writer_entry& writer_entry::with_text(std::string stored_text) {
-  text = std::move(stored_text);
+writer_entry& writer_entry::with_text(std::string value) {
+  text = std::move(value);
   return *this;
 }
 

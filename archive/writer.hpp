@@ -13,12 +13,14 @@
 //   path (source_file), times and attributes, may check every entry with
 //   validate_entry first to skip what cannot be stored, and shows progress.
 //
-// Entries are written in the order given. A file's data are read in chunks
-// of a multiple of 32,768 bytes, folded into the CRC-32, encoded (on several
-// threads when asked) and written, so memory stays bounded whatever the
-// size; the header in front is patched once the sizes are known. When VOR
-// does not come out smaller than the data, the entry is written again,
-// stored, from a second reading of its source.
+// Entries are written in the order given, their paths as given: nothing is
+// normalised, so tests can build hostile names ("..\x"); only what would not
+// read back as given is refused. A file's data are read in chunks of a
+// multiple of 32,768 bytes, folded into the CRC-32, encoded (on several
+// threads when asked) and written, so memory stays bounded whatever the size;
+// the header in front is patched once the sizes are known. When VOR does not
+// come out smaller than the data, the entry is written again, stored, from a
+// second reading of its source.
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +62,7 @@ struct writer_entry {
   writer_entry& with_ctime(std::int32_t time);
   writer_entry& with_atime(std::int32_t time);
   writer_entry& with_attributes(std::uint32_t bits);
-  writer_entry& with_text(std::string stored_text);
+  writer_entry& with_text(std::string value);
   writer_entry& with_method(method_policy policy);
 };
 
@@ -75,7 +77,7 @@ using write_progress_fn = std::function<void(std::uint64_t done, std::uint64_t t
 struct writer_options {
   std::uint8_t codeset = CODESET_UTF8;  // 1, 2, 17 or 18, for every text
   method_policy method = method_policy::smallest;
-  unsigned threads = 1;      // encoding threads; 0 takes one per hardware thread
+  unsigned threads = 1;      // encoding threads (0 counts as 1); the bytes do not depend on it
   std::string archive_text;  // stored in the archive header when not empty
   write_progress_fn progress;
 };

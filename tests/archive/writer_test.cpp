@@ -190,6 +190,39 @@ INSTANTIATE_TEST_SUITE_P(Paths, WriterDirectory,
                                            directory_case{"a\\b", "61 00 62", "b", "a"},
                                            directory_case{"a\\b\\c", "61 00 62 00 63", "c", "a\\b"}));
 
+struct split_case {
+  const char* path;
+  const char* dir_payload_hex;  // empty: no EXT_DIR record
+  const char* dir;
+  friend void PrintTo(const split_case& c, std::ostream* out) { *out << c.path; }
+};
+
+class WriterFilePath : public ::testing::TestWithParam<split_case> {};
+
+// Paths are stored as given, hostile ones included: refusing them is the
+// extracting side's job, and its tests need such archives.
+TEST_P(WriterFilePath, SplitsAtTheLastSeparator) {
+  const split_case& c = GetParam();
+  const archive_image image = build_archive({file_entry(c.path, "")});
+  const std::string header = entry_header_bytes(image, 0);
+  const std::string payload = hex(c.dir_payload_hex);
+  std::string chain;
+  if (!payload.empty()) {
+    append_be16(chain, static_cast<std::uint16_t>(3 + payload.size()));
+    chain += '\0' + payload;
+  }
+  EXPECT_EQ(header.substr(ENTRY_NAME_LENGTH_OFFSET), hex("00 01") + "x" + chain + hex("00 00"));
+  EXPECT_EQ(image.entries[0].name, "x");
+  EXPECT_EQ(image.entries[0].dir, c.dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WriterFilePath,
+                         ::testing::Values(split_case{"x", "", ""},
+                                           split_case{"d\\e\\x", "64 00 65", "d\\e"},
+                                           split_case{"..\\..\\x", "2E 2E 00 2E 2E", "..\\.."},
+                                           split_case{"\\x", "00", "\\"},
+                                           split_case{"C:\\x", "43 3A", "C:"}));
+
 struct codeset_case {
   std::uint8_t codeset;
   const char* path;
