@@ -1,0 +1,130 @@
+#include "frontend/list_command.hpp"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+
+#include "archive/console_name.hpp"
+#include "frontend/report_error.hpp"
+#include "platform/paths.hpp"
+
+namespace vorn {
+
+namespace {
+
+constexpr char RULE[] =
+    "============================================================================\n";
+constexpr char SEPARATOR[] =
+    "---------------------------------------------------------------------------\n";
+
+// Per entry: rounded by the formatter, unlike the total rate.
+double entry_rate(const entry_record& entry) {
+  if (entry.original_size == 0) return 100.0;
+  return static_cast<double>(entry.compressed_size) * 100.0 /
+         static_cast<double>(entry.original_size);
+}
+
+void print_verbose_entry(const entry_record& entry, const std::string& shown) {
+  const std::string date = format_date(entry.mtime, false);
+  if (entry.is_dir != 0) {
+    std::printf("  %s\\\n            ---         ---    --- %%   ---       ---  %s\n",
+                shown.c_str(), date.c_str());
+    return;
+  }
+  std::printf("  %s\n%16" PRIu32 "%12" PRIu32 "%6.1f %% %08" PRIX32 "   VOR %s\n", shown.c_str(),
+              entry.compressed_size, entry.original_size, entry_rate(entry), entry.crc,
+              date.c_str());
+}
+
+void print_brief_entry(const entry_record& entry, const std::string& shown) {
+  const std::string date = format_date(entry.mtime, true);
+  if (entry.is_dir != 0) {
+    std::printf("             ---         ---  %s  %s\\\n", date.c_str(), shown.c_str());
+    return;
+  }
+  std::printf("%17" PRIu32 "%12" PRIu32 " %s  %s\n", entry.compressed_size, entry.original_size,
+              date.c_str(), shown.c_str());
+}
+
+}  // namespace
+
+std::string unknown_date(bool date_only) {
+  return date_only ? "----/--/--" : "----/--/-- --:--:--";
+}
+
+// Windows' runtime refuses negative times and local dates before 1970,
+// glibc converts them; refusing both here gives one output everywhere.
+std::string format_date(std::int32_t time, bool date_only) {
+  if (time < 0) return unknown_date(date_only);
+  const std::time_t seconds = time;
+  const std::tm* local = std::localtime(&seconds);
+  if (local == nullptr || local->tm_year < 70) return unknown_date(date_only);
+  char text[80];  // room for any int fields, so nothing is ever cut
+  if (date_only) {
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", local->tm_year + 1900, local->tm_mon + 1,
+                  local->tm_mday);
+  } else {
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local->tm_year + 1900,
+                  local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min,
+                  local->tm_sec);
+  }
+  return text;
+}
+
+std::string format_u64(std::uint64_t value) { return std::to_string(value); }
+
+std::string format_total_rate(std::uint64_t compressed, std::uint64_t original) {
+  const std::uint64_t permille = original == 0 ? 1000 : compressed * 1000 / original;
+  char text[32];
+  std::snprintf(text, sizeof text, "%6.1f", static_cast<double>(permille) * 0.1);
+  return text;
+}
+
+bool cmd_list(archive_handle& handle, const command_options& options) {
+  if (handle.entries.empty()) {
+    report_error(0, "\nCould not find file in " + without_control_bytes(handle.path));
+    return true;
+  }
+  std::fputs(options.verbose
+                 ? "  filename\n      compressed    original    rate   crc-32  method       date"
+                   "     time\n"
+                 : "       compressed    original       date  filename\n",
+             stdout);
+  std::fputs(RULE, stdout);
+  std::uint64_t count = 0;
+  std::uint64_t compressed_total = 0;
+  std::uint64_t original_total = 0;
+  for (const entry_record& entry : handle.entries) {
+    const std::string shown = console_name(path_join(entry.dir, entry.name));
+    if (options.verbose) {
+      if (count != 0) std::fputs(SEPARATOR, stdout);
+      print_verbose_entry(entry, shown);
+    } else {
+      print_brief_entry(entry, shown);
+    }
+    ++count;
+    compressed_total += entry.compressed_size;
+    original_total += entry.original_size;
+  }
+  std::fputs(RULE, stdout);
+
+  // The date of the self-extractor itself; when its status cannot be had,
+  // the line keeps its layout and shows the dashes of an unknown date.
+  file_status status;
+  const bool known = handle.file.stat(status) == 0;
+  const std::string archive_date =
+      known ? format_date(status.mtime, !options.verbose) : unknown_date(!options.verbose);
+  if (options.verbose) {
+    std::printf("Total%5s files\n%16s%12s%s %%                  %s\n", format_u64(count).c_str(),
+                format_u64(compressed_total).c_str(), format_u64(original_total).c_str(),
+                format_total_rate(compressed_total, original_total).c_str(),
+                archive_date.c_str());
+  } else {
+    std::printf("Total: %10s%12s %s%7s files\n", format_u64(compressed_total).c_str(),
+                format_u64(original_total).c_str(), archive_date.c_str(),
+                format_u64(count).c_str());
+  }
+  return true;
+}
+
+}  // namespace vorn

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archive/archive.hpp"
+#include "frontend/command_line.hpp"
+
+namespace vorn {
+
+// Prints the catalogue, brief or verbose, and a totals line; always true.
+bool cmd_list(archive_handle& handle, const command_options& options);
+
+// Local calendar time, "YYYY/MM/DD" (10 characters) or "YYYY/MM/DD hh:mm:ss"
+// (19). A time the conversion cannot represent prints as dashes of the same
+// width: every negative time, and any time whose local date lies before
+// 1970, so that both platforms print the same.
+std::string format_date(std::int32_t time, bool date_only);
+// The dashes format_date prints for a time it cannot show.
+std::string unknown_date(bool date_only);
+
+std::string format_u64(std::uint64_t value);
+
+// compressed * 1000 / original in whole per mille (1000 for an original
+// total of 0), shown as a percentage with one decimal in six columns.
+std::string format_total_rate(std::uint64_t compressed, std::uint64_t original);
+
+}  // namespace vorn

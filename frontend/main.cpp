@@ -1,0 +1,58 @@
+// The self-extractor's entry: it opens its own executable, which carries the
+// archive, and runs the one command its single argument names.
+
+#include <cstdio>
+#include <string>
+
+#include "archive/archive.hpp"
+#include "archive/console_name.hpp"
+#include "archive/result_code.hpp"
+#include "frontend/banner.hpp"
+#include "frontend/command_line.hpp"
+#include "frontend/list_command.hpp"
+#include "frontend/report_error.hpp"
+#include "frontend/usage.hpp"
+#include "platform/process.hpp"
+#include "platform/text.hpp"
+
+namespace {
+
+int usage_error() {
+  vorn::print_banner();
+  vorn::print_usage();
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vorn;
+  // The system's name of the running file, whatever its length.
+  const std::string archive_path = from_native(module_file_name());
+  if (argc > 2) return usage_error();
+
+  command_options options;
+  const command_fn command = argc == 2 ? parse_command(from_native(argv[1]), options)
+                                       : parse_command(std::string(), options);
+  if (command == nullptr) return usage_error();
+
+  const bool talkative = !options.quiet && (command != cmd_list || options.verbose);
+  if (talkative) print_banner();
+  std::fflush(stderr);
+
+  archive_handle* handle = nullptr;
+  const int opened = arc_open(&handle, archive_path, ARC_READ_ONLY | ARC_DENY_WRITE | ARC_MODE_256);
+  if (opened != OK) {
+    report_error(opened, archive_path);
+    // A handle that comes with a bad stub is complete, but no command runs on it.
+    if (handle != nullptr) arc_close(handle);
+    return 1;
+  }
+  if (talkative) {
+    std::printf("\nArchive name : %s (%zu files archived)\n", console_name(archive_path).c_str(),
+                handle->entries.size());
+  }
+  const bool succeeded = command(*handle, options);
+  arc_close(handle);
+  return succeeded ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#include "frontend/progress.hpp"
+
+#include <cstdio>
+
+namespace vorn {
+
+void test_progress(unsigned permille, void* user_data) {
+  std::printf("\rTesting %15s  %3u %%", static_cast<const char*>(user_data), permille / 10);
+  std::fflush(stdout);
+}
+
+// 1000 arrives once every compressed byte is consumed, before the CRC-32 is
+// compared; the final form right-aligns the name, the running one does not.
+void unpack_progress(unsigned permille, void* user_data) {
+  const auto* name = static_cast<const char*>(user_data);
+  if (permille == 1000) {
+    std::printf("\rUnpacking %15s  CRC pass", name);
+  } else {
+    std::printf("\rUnpacking %s  %u %%", name, permille / 10);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace vorn

@@ -1,0 +1,22 @@
+#include "frontend/report_error.hpp"
+
+#include <cstdio>
+
+#include "archive/console_name.hpp"
+#include "archive/result_code.hpp"
+#include "platform/text.hpp"
+
+namespace vorn {
+
+void report_error(int code, const std::string& text) {
+  if (code == OK) {
+    std::fprintf(stderr, "%s\n", to_native(text).c_str());
+  } else {
+    const char* message = nullptr;
+    arc_error_text(&message, code);
+    std::fprintf(stderr, "%s: %s\n", console_name(text).c_str(), message);
+  }
+  std::fflush(stderr);
+}
+
+}  // namespace vorn
