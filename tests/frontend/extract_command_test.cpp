@@ -1,0 +1,245 @@
+#include "frontend/extract_command.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/text.hpp"
+#include "tests/frontend/console_capture.hpp"
+#include "tests/frontend/stored_archive.hpp"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
+
+class ExtractCommand : public ::testing::Test {
+ protected:
+  ExtractCommand() {
+    options.has_dir = true;
+    options.dir = archive.folder.internal("out");
+  }
+
+  // Runs the command with `answers` as standard input.
+  testing::console_run run(const std::string& answers = "") {
+    write_file(archive.folder.path() / "answers", answers);
+    EXPECT_NE(std::freopen((archive.folder.path() / "answers").string().c_str(), "r", stdin),
+              nullptr);
+    return testing::capture_console([&] { return cmd_extract(archive.handle, options); });
+  }
+
+  fs::path out() const { return archive.folder.path() / "out"; }
+
+  // Everything below the test's folder but the archive and the answers,
+  // directories marked with a trailing '/'.
+  std::set<std::string> tree() const {
+    std::set<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(archive.folder.path())) {
+      const std::string name = item.path().lexically_relative(archive.folder.path()).generic_string();
+      if (name == "archive.bin" || name == "answers") continue;
+      names.insert(item.is_directory() ? name + "/" : name);
+    }
+    return names;
+  }
+
+  testing::stored_archive archive;
+  command_options options;
+};
+
+TEST_F(ExtractCommand, RecreatesDirectoriesBelowTheTarget) {
+  archive.add_file("", "a", "alpha");
+  archive.add_dir("d", "e");
+  archive.add_file("d\\e", "f", "foxtrot");
+  archive.open();
+  const testing::console_run result = run();
+  EXPECT_TRUE(result.succeeded) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/a", "out/d/", "out/d/e/", "out/d/e/f"}));
+  EXPECT_EQ(read_file(out() / "d" / "e" / "f"), "foxtrot");
+  EXPECT_NE(result.out.find("\rUnpacking " + to_native("d\\e\\f") + "  0 %"), std::string::npos)
+      << result.out;
+}
+
+TEST_F(ExtractCommand, ExcludingPathsPutsEveryFileIntoTheTarget) {
+  archive.add_file("x\\y", "f", "foxtrot");
+  archive.add_file("", "g", "golf");
+  archive.open();
+  options.keep_paths = false;
+  options.quiet = true;
+  const testing::console_run result = run();
+  EXPECT_TRUE(result.succeeded);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/f", "out/g"}));
+}
+
+TEST_F(ExtractCommand, EmptyArchiveCreatesNothing) {
+  archive.open();
+  EXPECT_TRUE(run().succeeded);
+  EXPECT_TRUE(tree().empty());
+}
+
+TEST_F(ExtractCommand, ProbeSkipsExistingNamesAndLeavesThemAlone) {
+  archive.add_file("", "a", "alpha");
+  archive.open();
+  fs::create_directory(out());
+  write_file(out() / "chkspc0", "zero");
+  write_file(out() / "chkspc1", "one");
+  EXPECT_TRUE(run().succeeded);
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/a", "out/chkspc0", "out/chkspc1"}));
+  EXPECT_EQ(read_file(out() / "chkspc0"), "zero");
+  EXPECT_EQ(read_file(out() / "chkspc1"), "one");
+}
+
+TEST_F(ExtractCommand, ProbeThatCannotCreateItsFileRefusesTheRun) {
+  archive.add_file("", "a", "alpha");
+  archive.open();
+  write_file(archive.folder.path() / "file", "");
+  options.dir = archive.folder.internal("file") + "\\below";
+  const testing::console_run result = run();
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_EQ(result.err, to_native(options.dir) + ": No space on the Strage.\n");
+  EXPECT_EQ(result.out, "");
+  // With force the probe is skipped and the entry itself fails.
+  options.force = true;
+  EXPECT_FALSE(run().succeeded);
+}
+
+TEST_F(ExtractCommand, DirectoryInTheWayOfAnEntryCountsAsAnAttempt) {
+  archive.add_file("d", "f", "foxtrot");
+  archive.add_file("", "g", "golf");
+  archive.open();
+  fs::create_directory(out());
+  write_file(out() / "d", "a file where a directory should be");
+  const testing::console_run result = run();
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_EQ(result.err, "d: Can't write to strage.\n");
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/d"}));
+  // With force the next entry is extracted, and its success is the outcome.
+  options.force = true;
+  EXPECT_TRUE(run().succeeded);
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/d", "out/g"}));
+}
+
+TEST_F(ExtractCommand, SecondExtractionStopsAtTheFirstExistingDirectory) {
+  archive.add_file("", "a", "alpha");
+  archive.add_dir("", "d");
+  archive.add_file("", "z", "zulu");
+  archive.open();
+  options.yes_all = true;
+  ASSERT_TRUE(run().succeeded);
+  fs::remove(out() / "z");
+  const testing::console_run second = run();
+  EXPECT_FALSE(second.succeeded);
+  EXPECT_EQ(second.err, to_native(archive.folder.internal("out\\d")) + ": Can't write to strage.\n");
+  EXPECT_FALSE(fs::exists(out() / "z"));
+}
+
+struct answer_case {
+  const char* name;
+  const char* typed;
+  std::string questions;  // what standard output shows of the questions
+  bool a_overwritten;
+  bool b_overwritten;
+};
+
+class OverwriteAnswers : public ExtractCommand,
+                         public ::testing::WithParamInterface<answer_case> {};
+
+TEST_P(OverwriteAnswers, DecideEachExistingFile) {
+  archive.add_file("", "a", "new a");
+  archive.add_file("d", "b", "new b");
+  archive.open();
+  options.quiet = true;
+  fs::create_directories(out() / "d");
+  write_file(out() / "a", "old a");
+  write_file(out() / "d" / "b", "old b");
+  const testing::console_run result = run(GetParam().typed);
+  EXPECT_TRUE(result.succeeded) << "a skipped entry leaves the outcome alone";
+  EXPECT_EQ(result.out, GetParam().questions);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(read_file(out() / "a"), GetParam().a_overwritten ? "new a" : "old a");
+  EXPECT_EQ(read_file(out() / "d" / "b"), GetParam().b_overwritten ? "new b" : "old b");
+}
+
+const std::string ask_a = "\nOverwrite file a ? (y/n/a) ";
+const std::string ask_b = "\nOverwrite file " + to_native("d\\b") + " ? (y/n/a) ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OverwriteAnswers,
+    ::testing::Values(
+        answer_case{"YesThenNo", "y\nn\n", ask_a + ask_b, true, false},
+        answer_case{"UpperCaseAndRestOfLine", "Yes please\nNo thanks\n", ask_a + ask_b,
+                    true, false},
+        answer_case{"AllStopsTheQuestions", "a\n", ask_a, true, true},
+        answer_case{"EmptyLineAsksAgain", "\n\nn\ny\n", ask_a + ask_a + ask_a + ask_b,
+                    false, true},
+        answer_case{"OtherAnswerAsksAgain", "q\nA\n", ask_a + ask_a, true, true},
+        // At the end of input every question is answered n, once each.
+        answer_case{"EndOfInput", "", ask_a + ask_b, false, false},
+        answer_case{"EndOfInputAfterOneAnswer", "y", ask_a + ask_b, true, false},
+        answer_case{"EndOfInputWhileAsking", "\n", ask_a + ask_a + ask_b, false,
+                    false}),
+    [](const ::testing::TestParamInfo<answer_case>& param_info) { return param_info.param.name; });
+
+TEST_F(ExtractCommand, YesToAllNeverAsks) {
+  archive.add_file("", "a", "new a");
+  archive.open();
+  options.yes_all = true;
+  options.quiet = true;
+  fs::create_directory(out());
+  write_file(out() / "a", "old a");
+  const testing::console_run result = run();
+  EXPECT_TRUE(result.succeeded);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read_file(out() / "a"), "new a");
+}
+
+struct hostile_case {
+  const char* dir;
+  const char* name;
+  bool keep_paths;
+};
+
+class HostilePath : public ExtractCommand, public ::testing::WithParamInterface<hostile_case> {};
+
+TEST_P(HostilePath, IsRefusedAndNothingIsCreated) {
+  archive.add_file(GetParam().dir, GetParam().name, "evil");
+  archive.add_file("", "good", "good");
+  archive.open();
+  options.keep_paths = GetParam().keep_paths;
+  options.quiet = true;
+  const std::string entry_path = GetParam().dir[0] == '\0'
+                                     ? std::string(GetParam().name)
+                                     : std::string(GetParam().dir) + "\\" + GetParam().name;
+  std::string shown = to_native(entry_path);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  const testing::console_run result = run();
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_EQ(result.err, shown + ": Unsafe path refused.\n");
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/"}));
+
+  // With force the run goes on, and the good entry decides the outcome.
+  options.force = true;
+  EXPECT_TRUE(run().succeeded);
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/good"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostilePath,
+    ::testing::Values(hostile_case{"..", "evil", true}, hostile_case{"a\\..\\..", "evil", true},
+                      hostile_case{"", "..\\evil", true}, hostile_case{"", "..\\evil", false},
+                      hostile_case{"", "a/../../evil", false}, hostile_case{"\\", "evil", true},
+                      hostile_case{"", "/evil", false}, hostile_case{"C:", "evil", true},
+                      hostile_case{"", "evil:stream", false},
+                      hostile_case{"", "line\nbreak", true},
+                      hostile_case{"esc\x1b", "evil", true}));
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,17 @@
+#include "platform/name_rules.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+// POSIX gives no name a meaning of its own: Windows device names and
+// trailing dots are ordinary names here.
+TEST(SystemReservesComponent, NothingOnPosix) {
+  for (const char* name : {"a", "CON", "nul.txt", "com1", "a.", "a ", "..."}) {
+    EXPECT_FALSE(system_reserves_component(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
