@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case: a short bash script (cases/<group>/<name>.sh)
+# that builds self-extractors from fixture descriptions and runs them with
+# the functions below. What the self-extractor writes is collected over all
+# of its runs in the case: its standard output, its standard error, and one
+# exit status a line. The script's own standard output (the files it shows
+# on disk) is collected too. Each is compared byte for byte with the file
+# beside the script:
+#
+#   <name>.sh.stdout.exact  <name>.sh.stderr.exact  <name>.sh.exit  <name>.sh.files.exact
+#
+# A missing expectation file stands for empty output. For the Windows build
+# a file <name>.sh.wine.<kind> takes the place of the common one when the
+# two platforms differ (separators, Shift-JIS names, refused device names).
+#
+# Expectation files hold two placeholders: @SFX@ for the self-extractor's
+# own path and @WORK@ for the case's work directory, each as the program
+# under test names it (on Windows its drive form, Z:\...). The Windows
+# runtime writes its text streams with CR LF line ends: expectations are
+# kept with LF alone, and for the Windows run a CR is put before each LF of
+# the expected standard output and standard error.
+#
+# Usage: run_case.sh CASE_SCRIPT WORK_DIR STUB MAKE_SFX native|wine [EMULATOR...]
+# Exit status: 0 pass, 1 fail, 77 skipped (the script called `skip`).
+set -euo pipefail
+
+case_script=$(realpath "$1")
+work=$2
+stub=$(realpath "$3")
+make_sfx_tool=$(realpath "$4")
+platform=$5
+shift 5
+emulator=("$@")
+
+fixtures=$(dirname "$case_script")/../../fixtures
+[ -d "$fixtures" ] || fixtures=$(dirname "$case_script")/../fixtures
+fixtures=$(realpath "$fixtures")
+
+rm -rf "$work"
+mkdir -p "$work/bin" "$work/run" "$work/.collected"
+work=$(cd "$work" && pwd -P)
+collected=$work/.collected
+: >"$collected/stdout"
+: >"$collected/stderr"
+: >"$collected/exit"
+
+# Dates print in local time; the Windows runtime reads TZ as well.
+export TZ=UTC
+export LC_ALL=C.UTF-8
+suffix=""
+if [ "$platform" = wine ]; then
+  suffix=.exe
+  # Code page 932 for the Windows program, UTF-8 names on the Unix side.
+  export LC_ALL=ja_JP.UTF-8
+fi
+SFX=$work/bin/archive$suffix
+export PLATFORM=$platform
+
+# The path of a file under the work directory as the program under test sees it.
+program_path() {
+  if [ "$platform" = wine ]; then
+    local path=${1//\//\\}
+    printf 'Z:%s' "$path"
+  else
+    printf '%s' "$1"
+  fi
+}
+
+# make_sfx FIXTURE [NAME]: builds bin/NAME (default archive) from
+# fixtures/FIXTURE.fixture with the stub under test. The file's own time,
+# which the listing shows, is fixed.
+make_sfx() {
+  local name=${2:-archive}$suffix
+  cp "$stub" "$work/bin/stub$suffix"
+  (cd "$work/bin" && "${emulator[@]}" "$make_sfx_tool" "stub$suffix" "$name") \
+    <"$fixtures/$1.fixture"
+  rm "$work/bin/stub$suffix"
+  touch -d @1700000000 "$work/bin/$name"
+}
+
+# run_program PATH [ARGUMENT...]: runs a self-extractor, collecting what it writes.
+run_program() {
+  local program=$1 status=0
+  shift
+  "${emulator[@]}" "$program" "$@" >>"$collected/stdout" 2>>"$collected/stderr" || status=$?
+  echo "$status" >>"$collected/exit"
+}
+
+# sfx [ARGUMENT...]: runs bin/archive, the self-extractor of make_sfx.
+sfx() { run_program "$SFX" "$@"; }
+
+# show_files [DIRECTORY...]: every directory and file below, in a fixed
+# order: "d path" or "f path size CRC" (the CRC of cksum).
+show_files() {
+  local top
+  for top in "${@:-.}"; do
+    find "$top" -mindepth 1 | LC_ALL=C sort | while IFS= read -r path; do
+      if [ -d "$path" ]; then
+        printf 'd %s\n' "$path"
+      else
+        read -r crc size < <(cksum <"$path")
+        printf 'f %s %s %s\n' "$path" "$size" "$crc"
+      fi
+    done
+  done
+}
+
+skip() {
+  echo "skipped: $*" >&2
+  exit 77
+}
+
+# The script runs in run/, with no input unless it pipes some.
+status=0
+(
+  cd "$work/run"
+  # shellcheck source=/dev/null
+  source "$case_script"
+) <"/dev/null" >"$collected/files" || status=$?
+if [ "$status" -eq 77 ]; then exit 77; fi
+if [ "$status" -ne 0 ]; then
+  echo "the case script itself failed with status $status" >&2
+  exit 1
+fi
+
+# The expected bytes of one kind of output, placeholders filled in.
+expected() {
+  local kind=$1 file=$case_script.$kind
+  [ "$platform" = wine ] && [ -e "$case_script.wine.$kind" ] && file=$case_script.wine.$kind
+  [ -e "$file" ] || return 0
+  SFX_SHOWN=$(program_path "$SFX") WORK_SHOWN=$(program_path "$work") \
+    perl -0777 -pe 's/\@SFX\@/$ENV{SFX_SHOWN}/g; s/\@WORK\@/$ENV{WORK_SHOWN}/g' "$file"
+}
+
+failed=0
+compare() {
+  local kind=$1 actual=$2 crlf=$3
+  if [ "$crlf" = yes ] && [ "$platform" = wine ]; then
+    expected "$kind" | perl -0777 -pe 's/\n/\r\n/g' >"$collected/expected.$kind"
+  else
+    expected "$kind" >"$collected/expected.$kind"
+  fi
+  if ! cmp -s "$collected/expected.$kind" "$actual"; then
+    echo "--- $kind differs (expected, then actual):" >&2
+    diff <(od -An -c "$collected/expected.$kind") <(od -An -c "$actual") >&2 || true
+    failed=1
+  fi
+}
+compare stdout.exact "$collected/stdout" yes
+compare stderr.exact "$collected/stderr" yes
+compare exit "$collected/exit" no
+compare files.exact "$collected/files" no
+exit "$failed"
