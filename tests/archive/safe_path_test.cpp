@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "platform/name_rules.hpp"
 #include "platform/text.hpp"
 
 namespace vorn {
@@ -13,6 +15,8 @@ struct path_case {
   const char* path;
   bool safe;
 };
+
+void PrintTo(const path_case& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.path)); }
 
 class SafeEntryPath : public ::testing::TestWithParam<path_case> {};
 
@@ -24,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, SafeEntryPath,
     ::testing::Values(
         path_case{"a", true}, path_case{"d\\e\\f.txt", true}, path_case{"a/b", true},
-        path_case{"..a", true}, path_case{"a..", true}, path_case{"a..b\\c", true},
+        path_case{"..a", true}, path_case{"a..b", true}, path_case{"a..b\\c", true},
         path_case{"\xE8\xA1\xA8", true},  // U+8868, whose Shift-JIS form ends in 0x5C
         path_case{"a\\\\b", true},
         path_case{"..", false}, path_case{"..\\x", false}, path_case{"a\\..\\..\\x", false},
@@ -57,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x5C as the second byte of a character is no separator.
         native_case{"TrailByte", "\xE8\xA1\xA8", "\x95\x5C", true},
         native_case{"TrailByteInDirectory", "d\\\xE8\xA1\xA8\\f", "d\\\x95\x5C\\f", true},
-        native_case{"TrailByteThenDots", "\xE8\xA1\xA8..", "\x95\x5C..", true},
+        native_case{"TrailByteThenDots", "\xE8\xA1\xA8..x", "\x95\x5C..x", true},
         // U+00A5 reaches the system as 0x5C, a separator.
         native_case{"YenBecomesSeparator", "a\xC2\xA5" "b", "a\\b", false},
         native_case{"YenMakesParent", "..\xC2\xA5x", "..\\x", false},
@@ -67,6 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A lead byte with no trail byte after it stands alone.
         native_case{"LoneLeadBeforeSeparator", "a", "\x95/x", false}),
     [](const ::testing::TestParamInfo<native_case>& param_info) { return param_info.param.name; });
+
+// Device names and trailing dots are refused in every component, where the
+// system reserves them (Windows), and nowhere else.
+TEST(SafeEntryPath, FollowsTheSystemsReservedNames) {
+  for (const char* component : {"CON", "nul.txt", "com1", "trail.", "trail "}) {
+    const bool reserved = system_reserves_component(component);
+    EXPECT_EQ(is_safe_entry_path(component), !reserved) << component;
+    EXPECT_EQ(is_safe_entry_path(std::string("d\\") + component + "\\f"), !reserved) << component;
+  }
+}
+
+// With the platform's own conversion: on Windows U+00A5 becomes 0x5C.
+TEST(SafeEntryPath, RefusesTheYenSignWhereItBecomesABackslash) {
+  const std::string name = "a\xC2\xA5..\xC2\xA5" "b";
+  const bool gains_separator = to_native(name).find('\\') != std::string::npos;
+  EXPECT_EQ(is_safe_entry_path(name), !gains_separator);
+}
 
 TEST(SafeNativeForm, UnchangedNativeFormOfPlainNamesPasses) {
   EXPECT_TRUE(is_safe_entry_path("d\\f", "d\\f", CODESET_NATIVE));

@@ -20,6 +20,10 @@
 # kept with LF alone, and for the Windows run a CR is put before each LF of
 # the expected standard output and standard error.
 #
+# With VORN_E2E_BLESS=1 the runner writes what it saw into the expectation
+# files instead (a .wine. file only where the Windows run differs), for a
+# new case; every such file is read over by hand before it is committed.
+#
 # Usage: run_case.sh CASE_SCRIPT WORK_DIR STUB MAKE_SFX native|wine [EMULATOR...]
 # Exit status: 0 pass, 1 fail, 77 skipped (the script called `skip`).
 set -euo pipefail
@@ -75,6 +79,7 @@ make_sfx() {
   (cd "$work/bin" && "${emulator[@]}" "$make_sfx_tool" "stub$suffix" "$name") \
     <"$fixtures/$1.fixture"
   rm "$work/bin/stub$suffix"
+  chmod +x "$work/bin/$name"
   touch -d @1700000000 "$work/bin/$name"
 }
 
@@ -132,6 +137,39 @@ expected() {
     perl -0777 -pe 's/\@SFX\@/$ENV{SFX_SHOWN}/g; s/\@WORK\@/$ENV{WORK_SHOWN}/g' "$file"
 }
 
+# What the program wrote, in the form of an expectation file.
+as_expectation() {
+  local actual=$1 crlf=$2
+  SFX_SHOWN=$(program_path "$SFX") WORK_SHOWN=$(program_path "$work") \
+    perl -0777 -pe 's/\Q$ENV{SFX_SHOWN}\E/\@SFX\@/g; s/\Q$ENV{WORK_SHOWN}\E/\@WORK\@/g' "$actual" |
+    if [ "$crlf" = yes ] && [ "$platform" = wine ]; then perl -0777 -pe 's/\r\n/\n/g'; else cat; fi
+}
+
+bless() {
+  local kind=$1 actual=$2 crlf=$3 common=$case_script.$1
+  as_expectation "$actual" "$crlf" >"$collected/blessed.$kind"
+  if [ "$platform" = wine ]; then
+    if cmp -s "$collected/blessed.$kind" "$common" ||
+       { [ ! -e "$common" ] && [ ! -s "$collected/blessed.$kind" ]; }; then
+      rm -f "$case_script.wine.$kind"
+    else
+      cp "$collected/blessed.$kind" "$case_script.wine.$kind"
+    fi
+  elif [ -s "$collected/blessed.$kind" ]; then
+    cp "$collected/blessed.$kind" "$common"
+  else
+    rm -f "$common"
+  fi
+}
+
+if [ "${VORN_E2E_BLESS:-0}" = 1 ]; then
+  bless stdout.exact "$collected/stdout" yes
+  bless stderr.exact "$collected/stderr" yes
+  bless exit "$collected/exit" no
+  bless files.exact "$collected/files" no
+  exit 0
+fi
+
 failed=0
 compare() {
   local kind=$1 actual=$2 crlf=$3
@@ -142,7 +180,7 @@ compare() {
   fi
   if ! cmp -s "$collected/expected.$kind" "$actual"; then
     echo "--- $kind differs (expected, then actual):" >&2
-    diff <(od -An -c "$collected/expected.$kind") <(od -An -c "$actual") >&2 || true
+    diff -u <(cat -A "$collected/expected.$kind") <(cat -A "$actual") >&2 || true
     failed=1
   fi
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "frontend/extract_command.hpp"
@@ -16,6 +17,8 @@ struct parse_case {
   command_fn command;  // null: the usage text
   command_options options;
 };
+
+void PrintTo(const parse_case& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.argument)); }
 
 command_options with(void (*change)(command_options&)) {
   command_options options;

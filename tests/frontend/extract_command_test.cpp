@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/paths.hpp"
 #include "platform/text.hpp"
 #include "tests/frontend/console_capture.hpp"
 #include "tests/frontend/stored_archive.hpp"
@@ -200,6 +201,7 @@ TEST_F(ExtractCommand, YesToAllNeverAsks) {
 }
 
 struct hostile_case {
+  const char* label;
   const char* dir;
   const char* name;
   bool keep_paths;
@@ -213,10 +215,7 @@ TEST_P(HostilePath, IsRefusedAndNothingIsCreated) {
   archive.open();
   options.keep_paths = GetParam().keep_paths;
   options.quiet = true;
-  const std::string entry_path = GetParam().dir[0] == '\0'
-                                     ? std::string(GetParam().name)
-                                     : std::string(GetParam().dir) + "\\" + GetParam().name;
-  std::string shown = to_native(entry_path);
+  std::string shown = to_native(path_join(GetParam().dir, GetParam().name));
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
   }
@@ -233,13 +232,18 @@ TEST_P(HostilePath, IsRefusedAndNothingIsCreated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostilePath,
-    ::testing::Values(hostile_case{"..", "evil", true}, hostile_case{"a\\..\\..", "evil", true},
-                      hostile_case{"", "..\\evil", true}, hostile_case{"", "..\\evil", false},
-                      hostile_case{"", "a/../../evil", false}, hostile_case{"\\", "evil", true},
-                      hostile_case{"", "/evil", false}, hostile_case{"C:", "evil", true},
-                      hostile_case{"", "evil:stream", false},
-                      hostile_case{"", "line\nbreak", true},
-                      hostile_case{"esc\x1b", "evil", true}));
+    ::testing::Values(hostile_case{"ParentDirectory", "..", "evil", true},
+                      hostile_case{"ParentOfParent", "a\\..\\..", "evil", true},
+                      hostile_case{"ParentInName", "", "..\\evil", true},
+                      hostile_case{"ParentInBareName", "", "..\\evil", false},
+                      hostile_case{"ParentWithSlashes", "", "a/../../evil", false},
+                      hostile_case{"RootDirectory", "\\", "evil", true},
+                      hostile_case{"LeadingSlash", "", "/evil", false},
+                      hostile_case{"DriveLetter", "C:", "evil", true},
+                      hostile_case{"Stream", "", "evil:stream", false},
+                      hostile_case{"LineBreak", "", "line\nbreak", true},
+                      hostile_case{"Escape", "esc\x1b", "evil", true}),
+    [](const ::testing::TestParamInfo<hostile_case>& param_info) { return param_info.param.label; });
 
 }  // namespace
 }  // namespace vorn

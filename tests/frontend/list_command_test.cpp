@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "platform/text.hpp"
@@ -21,6 +22,8 @@ struct date_case {
   const char* date;
   const char* date_and_time;
 };
+
+void PrintTo(const date_case& c, std::ostream* out) { *out << c.time; }
 
 class FormatDate : public ::testing::TestWithParam<date_case> {};
 
@@ -52,6 +55,8 @@ struct rate_case {
   std::uint64_t original;
   const char* shown;
 };
+
+void PrintTo(const rate_case& c, std::ostream* out) { *out << c.compressed << '/' << c.original; }
 
 class FormatTotalRate : public ::testing::TestWithParam<rate_case> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "codec/codec.hpp"
@@ -15,6 +16,10 @@ struct progress_case {
   const char* name;
   const char* line;
 };
+
+void PrintTo(const progress_case& c, std::ostream* out) {
+  *out << (c.printer == test_progress ? "test " : "unpack ") << c.permille;
+}
 
 class ProgressLine : public ::testing::TestWithParam<progress_case> {};
 

@@ -1,0 +1,4 @@
+# One empty argument is the same as none.
+make_sfx basic
+sfx ""
+show_files

@@ -1,0 +1,3 @@
+# An empty archive tests successfully, with no progress line.
+make_sfx empty
+sfx t
