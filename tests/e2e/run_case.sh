@@ -52,8 +52,11 @@ collected=$work/.collected
 export TZ=UTC
 export LC_ALL=C.UTF-8
 suffix=""
+wine_prefix=""
 if [ "$platform" = wine ]; then
   suffix=.exe
+  # The emulator, scripts/wine-run.sh, takes the Wine prefix first.
+  wine_prefix=${emulator[1]}
   # Code page 932 for the Windows program, UTF-8 names on the Unix side.
   export LC_ALL=ja_JP.UTF-8
 fi

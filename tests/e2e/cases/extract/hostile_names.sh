@@ -7,3 +7,9 @@ sfx ew=stopped
 sfx efw=target
 sfx eefw=flat
 show_files
+# Nor anywhere an absolute or drive path could reach.
+escapes=(/evil3.txt /evil4.txt /evil10.txt)
+[ "$PLATFORM" = wine ] && escapes+=("$wine_prefix/drive_c/evil6.txt" "$wine_prefix/drive_c/evil7.txt")
+for path in "${escapes[@]}"; do
+  [ ! -e "$path" ] || echo "escaped: $path"
+done

@@ -1,7 +1,9 @@
 # A volume too small for the archive's contents: the probe refuses the run
 # before anything is written and leaves no file; with f the probe is skipped
 # and the entry itself fails, leaving nothing either.
-[ "$PLATFORM" = native ] || skip "Wine reports a full volume otherwise; tested natively"
+# Wine grows a file sparsely where Windows reserves its room, so the probe
+# cannot see a full volume there.
+[ "$PLATFORM" = native ] || skip "the growth probe needs real room, which Wine does not reserve"
 [ "$(id -u)" = 0 ] || skip "mounting a small tmpfs needs root"
 mkdir small
 mount -t tmpfs -o size=64k tmpfs small 2>/dev/null || skip "tmpfs cannot be mounted here"

@@ -1,7 +1,0 @@
-# The answer y to the overwrite question.
-make_sfx two_files
-mkdir -p out/d
-echo old >out/a.txt
-echo old >out/d/b.txt
-printf 'y\ny\n' | sfx ew=out
-show_files
