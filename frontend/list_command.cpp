@@ -46,11 +46,12 @@ void print_brief_entry(const entry_record& entry, const std::string& shown) {
               date.c_str(), shown.c_str());
 }
 
-}  // namespace
-
+// What format_date prints for a time it cannot show: the same width.
 std::string unknown_date(bool date_only) {
   return date_only ? "----/--/--" : "----/--/-- --:--:--";
 }
+
+}  // namespace
 
 // Windows' runtime refuses negative times and local dates before 1970,
 // glibc converts them; refusing both here gives one output everywhere.

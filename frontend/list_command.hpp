@@ -16,8 +16,6 @@ bool cmd_list(archive_handle& handle, const command_options& options);
 // width: every negative time, and any time whose local date lies before
 // 1970, so that both platforms print the same.
 std::string format_date(std::int32_t time, bool date_only);
-// The dashes format_date prints for a time it cannot show.
-std::string unknown_date(bool date_only);
 
 std::string format_u64(std::uint64_t value);
 

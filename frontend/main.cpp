@@ -9,6 +9,7 @@
 #include "archive/result_code.hpp"
 #include "frontend/banner.hpp"
 #include "frontend/command_line.hpp"
+#include "frontend/extract_command.hpp"
 #include "frontend/list_command.hpp"
 #include "frontend/report_error.hpp"
 #include "frontend/usage.hpp"
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
   if (argc > 2) return usage_error();
 
   command_options options;
-  const command_fn command = argc == 2 ? parse_command(from_native(argv[1]), options)
-                                       : parse_command(std::string(), options);
+  const command_fn command =
+      argc == 2 ? parse_command(from_native(argv[1]), options) : cmd_extract;
   if (command == nullptr) return usage_error();
 
   const bool talkative = !options.quiet && (command != cmd_list || options.verbose);
