@@ -54,15 +54,19 @@ void append_archive_header(const archive_header_fields& fields, std::string& out
 void append_entry_header(const entry_header_fields& fields, std::string& out) {
   const std::uint16_t size = checked_size(entry_header_size(fields), "entry header");
   append_be16(out, size);
-  out.push_back(static_cast<char>(fields.method));
-  append_be32(out, fields.original_size);
-  append_be32(out, fields.compressed_size);
-  append_be32(out, fields.crc);
+  append_entry_data_fields(fields, out);
   out.push_back(static_cast<char>(fields.mtime_prefix));
   append_be32(out, fields.mtime);
   append_be16(out, static_cast<std::uint16_t>(fields.name.size()));
   out += fields.name;
   append_chain(fields.records, out);
+}
+
+void append_entry_data_fields(const entry_header_fields& fields, std::string& out) {
+  out.push_back(static_cast<char>(fields.method));
+  append_be32(out, fields.original_size);
+  append_be32(out, fields.compressed_size);
+  append_be32(out, fields.crc);
 }
 
 void append_be16(std::string& out, std::uint16_t value) {

@@ -65,6 +65,9 @@ std::size_t entry_header_size(const entry_header_fields& fields);
 // has no encoding: std::length_error, with `out` unchanged.
 void append_archive_header(const archive_header_fields& fields, std::string& out);
 void append_entry_header(const entry_header_fields& fields, std::string& out);
+// The fields known only once the data are written (method, both sizes and
+// the CRC), as they stand from ENTRY_METHOD_OFFSET on.
+void append_entry_data_fields(const entry_header_fields& fields, std::string& out);
 
 void append_be16(std::string& out, std::uint16_t value);
 void append_be32(std::string& out, std::uint32_t value);

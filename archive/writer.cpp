@@ -5,147 +5,32 @@
 #include <string_view>
 #include <utility>
 
-#include "archive/current_layout.hpp"
+#include "archive/entry_plan.hpp"
+#include "archive/entry_source.hpp"
 #include "archive/header_encoding.hpp"
 #include "archive/replacing_file.hpp"
-#include "archive/stored_text.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "codec/vor_model.hpp"
-#include "platform/paths.hpp"
+#include "codec/workers.hpp"
 
 namespace vorn {
 namespace {
 
-constexpr std::uint64_t MAX_DATA_SIZE = 0xFFFFFFFFu;
-// Blocks each encoding thread gets per chunk: chunks stay a multiple of the
-// block size, so chunked encoding gives the bytes of encoding all at once.
-constexpr std::size_t BLOCKS_PER_THREAD = 32;
+// Each encoding thread takes 32 blocks (1 MiB) of a chunk, so chunks stay a
+// multiple of the block size and chunked encoding gives the bytes of
+// encoding all at once. An entry no larger than that is small: it is read
+// whole and encoded beside other small ones, one per thread; a larger one
+// streams through in chunks whose blocks the threads share.
+constexpr std::size_t CHUNK_PER_THREAD = 32 * VOR_BLOCK_SIZE;
+// At most this many small entries per thread are held at once.
+constexpr std::size_t ENTRIES_PER_THREAD = 64;
 
 writer_entry entry_named(std::string path, std::int32_t mtime) {
   writer_entry entry;
   entry.path = std::move(path);
   entry.mtime = mtime;
   return entry;
-}
-
-// An entry checked and encoded up to what its data will tell.
-struct planned_entry {
-  const writer_entry* entry = nullptr;
-  entry_header_fields header;
-  entry_record record;
-  std::uint64_t data_size = 0;  // as known before reading, for progress
-};
-
-std::string stored_text(const writer_options& options, const std::string& subject,
-                        const std::string& text, const char* what) {
-  std::string stored;
-  if (!encode_stored_text(options.codeset, text, stored)) {
-    throw writer_error(writer_fault::unrepresentable_text, subject,
-                       std::string(what) + " cannot be stored in code set " +
-                           std::to_string(options.codeset));
-  }
-  return stored;
-}
-
-std::string be32_bytes(std::uint32_t value) {
-  std::string bytes;
-  append_be32(bytes, value);
-  return bytes;
-}
-
-// A time record: the prefix byte (0) and the time.
-extension_record time_record(std::uint8_t type, std::int32_t time) {
-  extension_record record{type, std::string(1, '\0')};
-  append_be32(record.payload, static_cast<std::uint32_t>(time));
-  return record;
-}
-
-std::uint64_t known_data_size(const writer_entry& entry) {
-  if (entry.source_file.empty()) return entry.bytes.size();
-  file_status status;
-  if (stat_path(entry.source_file, status) != 0 || (status.mode & MODE_DIRECTORY) != 0) {
-    throw writer_error(writer_fault::read_failed, entry.path, "cannot read the source file");
-  }
-  return static_cast<std::uint64_t>(status.size);
-}
-
-planned_entry plan_entry(const writer_entry& entry, const writer_options& options) {
-  planned_entry plan;
-  plan.entry = &entry;
-  entry_record& record = plan.record;
-  // The reader splits a directory's path this way; a file's is split the same.
-  record.name = path_basename(entry.path);
-  record.dir = path_dirname(entry.path);
-  record.is_dir = entry.is_dir ? 1 : 0;
-  if (record.name.empty()) {
-    throw writer_error(writer_fault::invalid_entry, entry.path, "the entry has no name");
-  }
-  if (entry.is_dir && (!entry.bytes.empty() || !entry.source_file.empty())) {
-    throw writer_error(writer_fault::invalid_entry, entry.path, "a directory holds no data");
-  }
-  if (!entry.bytes.empty() && !entry.source_file.empty()) {
-    throw writer_error(writer_fault::invalid_entry, entry.path, "data given twice");
-  }
-
-  entry_header_fields& header = plan.header;
-  header.mtime = static_cast<std::uint32_t>(entry.mtime);
-  record.mtime = entry.mtime;
-  const std::string& dir_text = entry.is_dir ? entry.path : record.dir;
-  if (!entry.is_dir) header.name = stored_text(options, entry.path, record.name, "the name");
-  if (!dir_text.empty()) {
-    header.records.push_back({EXT_DIR, stored_text(options, entry.path, dir_text, "the directory")});
-  }
-  if (entry.ctime) {
-    header.records.push_back(time_record(EXT_CTIME, *entry.ctime));
-    record.ctime = *entry.ctime;
-    record.ext_flags |= HAS_CTIME;
-  }
-  if (entry.atime) {
-    header.records.push_back(time_record(EXT_ATIME, *entry.atime));
-    record.atime = *entry.atime;
-    record.ext_flags |= HAS_ATIME;
-  }
-  if (entry.attributes) {
-    header.records.push_back({EXT_ATTRIBUTES, be32_bytes(*entry.attributes)});
-    record.attributes = *entry.attributes;
-    record.ext_flags |= HAS_ATTRIBUTES;
-  }
-  if (!entry.text.empty()) {
-    header.records.push_back({EXT_TEXT, stored_text(options, entry.path, entry.text, "the text")});
-    record.aux_text = entry.text;
-  }
-  const std::size_t header_size = entry_header_size(header);
-  if (header_size > MAX_HEADER_SIZE) {
-    throw writer_error(writer_fault::header_too_large, entry.path,
-                       "the entry header would take " + std::to_string(header_size) +
-                           " bytes, more than 65,535");
-  }
-  record.header_size = static_cast<std::uint16_t>(header_size);
-
-  plan.data_size = known_data_size(entry);
-  if (plan.data_size > MAX_DATA_SIZE) {
-    throw writer_error(writer_fault::size_too_large, entry.path, "4 GiB or more of data");
-  }
-  return plan;
-}
-
-archive_header_fields plan_archive_header(const writer_options& options) {
-  if (!writable_codeset(options.codeset)) {
-    throw writer_error(writer_fault::unsupported_codeset, "archive",
-                       "no code set " + std::to_string(options.codeset));
-  }
-  archive_header_fields header;
-  header.codeset = options.codeset;
-  if (!options.archive_text.empty()) {
-    header.records.push_back(
-        {EXT_TEXT, stored_text(options, "archive", options.archive_text, "the archive text")});
-  }
-  if (archive_header_size(header) > MAX_HEADER_SIZE) {
-    throw writer_error(writer_fault::header_too_large, "archive",
-                       "the archive header would take more than 65,535 bytes");
-  }
-  return header;
 }
 
 std::string_view as_chars(const std::vector<std::uint8_t>& bytes) {
@@ -156,64 +41,27 @@ std::span<const std::uint8_t> as_bytes(std::string_view chars) {
   return {reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size()};
 }
 
-// The data of one entry, chunk by chunk, from memory or from its source file.
-class data_reader {
- public:
-  data_reader(const writer_entry& entry, std::size_t chunk_size)
-      : entry_(entry), chunk_size_(chunk_size) {
-    if (entry.source_file.empty()) return;
-    if (!file_.open(entry.source_file, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
-                    PERMISSION_READ)) {
-      throw writer_error(writer_fault::read_failed, entry.path, "cannot open the source file");
-    }
-    buffer_.resize(chunk_size);
-  }
-
-  // The next chunk; empty at the end.
-  std::string_view next() {
-    std::string_view chunk;
-    if (!file_.is_open()) {
-      chunk = std::string_view(entry_.bytes).substr(offset_, chunk_size_);
-    } else {
-      std::size_t filled = 0;
-      while (filled < chunk_size_) {
-        const int count = file_.read(buffer_.data() + filled, static_cast<int>(chunk_size_ - filled));
-        if (count < 0) {
-          throw writer_error(writer_fault::read_failed, entry_.path, "cannot read the source file");
-        }
-        if (count == 0) break;
-        filled += static_cast<std::size_t>(count);
-      }
-      chunk = std::string_view(buffer_.data(), filled);
-    }
-    offset_ += chunk.size();
-    if (offset_ > MAX_DATA_SIZE) {
-      throw writer_error(writer_fault::size_too_large, entry_.path, "grew to 4 GiB or more");
-    }
-    return chunk;
-  }
-
-  // Starts the data over, for a second pass.
-  void restart() {
-    offset_ = 0;
-    if (file_.is_open() && file_.seek(0, 0) != 0) {
-      throw writer_error(writer_fault::read_failed, entry_.path, "cannot read the source file");
-    }
-  }
-
- private:
-  const writer_entry& entry_;
-  std::size_t chunk_size_;
-  file_handle file_;
-  std::string buffer_;
-  std::uint64_t offset_ = 0;
-};
+std::uint32_t finished_crc(std::string_view data) {
+  std::uint32_t crc = 0;
+  crc32_init(crc);
+  crc32_update(crc, data.data(), static_cast<std::uint32_t>(data.size()));
+  return ~crc;
+}
 
 struct data_outcome {
   std::uint8_t method = METHOD_STORED;
   std::uint64_t original_size = 0;
   std::uint64_t compressed_size = 0;
   std::uint32_t crc = 0;
+};
+
+// A small entry's data, read whole, and what encoding made of them.
+struct whole_data {
+  std::string buffer;       // holds what was read from a source file
+  std::string_view raw;     // the data
+  bool complete = true;     // false: the file had grown since it was looked at
+  std::uint32_t crc = 0;
+  std::vector<std::uint8_t> encoded;
 };
 
 class archive_writer {
@@ -223,34 +71,82 @@ class archive_writer {
     report();
   }
 
-  void write(planned_entry& plan) {
-    entry_record& record = plan.record;
-    record.header_pos = static_cast<std::int64_t>(sink_.position());
-    std::string header;
-    append_entry_header(plan.header, header);
-    sink_.append(header);
-    if (plan.entry->is_dir) return;
-
-    const data_outcome data = write_data(*plan.entry);
-    record.method = data.method;
-    record.original_size = static_cast<std::uint32_t>(data.original_size);
-    record.compressed_size = static_cast<std::uint32_t>(data.compressed_size);
-    record.crc = data.crc;
-    std::string fields(1, static_cast<char>(record.method));
-    append_be32(fields, record.original_size);
-    append_be32(fields, record.compressed_size);
-    append_be32(fields, record.crc);
-    sink_.patch(sink_position(record.header_pos) + ENTRY_METHOD_OFFSET, fields);
+  void write_all(std::vector<planned_entry>& plans) {
+    for (std::size_t first = 0; first < plans.size();) {
+      if (!small(plans[first])) {
+        write_streamed(plans[first++]);
+        continue;
+      }
+      std::size_t end = first;
+      std::uint64_t held = 0;
+      while (end < plans.size() && small(plans[end]) && end - first < threads_ * ENTRIES_PER_THREAD &&
+             held + plans[end].data_size <= threads_ * CHUNK_PER_THREAD) {
+        held += plans[end++].data_size;
+      }
+      write_batch(std::span(plans).subspan(first, end - first));
+      first = end;
+    }
   }
 
  private:
-  static std::uint64_t sink_position(std::int64_t position) {
-    return static_cast<std::uint64_t>(position);
+  static bool small(const planned_entry& plan) { return plan.data_size <= CHUNK_PER_THREAD; }
+
+  method_policy policy_of(const writer_entry& entry) const {
+    return entry.method.value_or(options_.method);
   }
 
-  data_outcome write_data(const writer_entry& entry) {
-    const method_policy policy = entry.method.value_or(options_.method);
-    data_reader reader(entry, threads_ * BLOCKS_PER_THREAD * VOR_BLOCK_SIZE);
+  // Small entries: read in turn, encoded side by side, written in order.
+  void write_batch(std::span<planned_entry> batch) {
+    std::vector<whole_data> data(batch.size());
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      if (batch[k].entry->is_dir) continue;
+      source_reader reader(*batch[k].entry);
+      // One byte more than known tells a file that has grown.
+      data[k].raw = reader.next(data[k].buffer, static_cast<std::size_t>(batch[k].data_size) + 1);
+      data[k].complete = data[k].raw.size() <= batch[k].data_size;
+    }
+    const std::size_t workers = std::min<std::size_t>(threads_, batch.size());
+    run_workers(workers, [&](std::size_t worker) {
+      for (std::size_t k = worker; k < batch.size(); k += workers) encode_whole(batch[k], data[k]);
+    });
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      if (data[k].complete) {
+        write_whole(batch[k], data[k]);
+      } else {
+        write_streamed(batch[k]);
+      }
+    }
+  }
+
+  void encode_whole(const planned_entry& plan, whole_data& data) const {
+    if (plan.entry->is_dir || !data.complete) return;
+    data.crc = finished_crc(data.raw);
+    if (policy_of(*plan.entry) != method_policy::stored) vor_encode(as_bytes(data.raw), data.encoded, 1);
+  }
+
+  void write_whole(planned_entry& plan, const whole_data& data) {
+    const method_policy policy = policy_of(*plan.entry);
+    const bool vor = policy == method_policy::vor ||
+                     (policy == method_policy::smallest && data.encoded.size() < data.raw.size());
+    const std::string_view stored = vor ? as_chars(data.encoded) : data.raw;
+    set_data_fields(plan, {vor ? METHOD_VOR : METHOD_STORED, data.raw.size(), stored.size(), data.crc});
+    append_header(plan);
+    sink_.append(stored);
+    advance(data.raw.size());
+  }
+
+  // A large entry: its header goes first and is patched once the data are through.
+  void write_streamed(planned_entry& plan) {
+    append_header(plan);
+    set_data_fields(plan, stream_data(*plan.entry));
+    std::string fields;
+    append_entry_data_fields(plan.header, fields);
+    sink_.patch(static_cast<std::uint64_t>(plan.record.header_pos) + ENTRY_METHOD_OFFSET, fields);
+  }
+
+  data_outcome stream_data(const writer_entry& entry) {
+    const method_policy policy = policy_of(entry);
+    source_reader reader(entry);
     const std::uint64_t data_start = sink_.position();
     if (policy == method_policy::stored) return copy(reader, true);
     data_outcome outcome = encode(reader);
@@ -267,11 +163,11 @@ class archive_writer {
     return outcome;
   }
 
-  data_outcome copy(data_reader& reader, bool report_progress) {
+  data_outcome copy(source_reader& reader, bool report_progress) {
     data_outcome outcome;
     std::uint32_t crc = 0;
     crc32_init(crc);
-    for (std::string_view chunk = reader.next(); !chunk.empty(); chunk = reader.next()) {
+    for (std::string_view chunk = next_chunk(reader); !chunk.empty(); chunk = next_chunk(reader)) {
       crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
       sink_.append(chunk);
       outcome.original_size += chunk.size();
@@ -282,13 +178,13 @@ class archive_writer {
     return outcome;
   }
 
-  data_outcome encode(data_reader& reader) {
+  data_outcome encode(source_reader& reader) {
     data_outcome outcome;
     outcome.method = METHOD_VOR;
     std::uint32_t crc = 0;
     crc32_init(crc);
     std::vector<std::uint8_t> encoded;
-    for (std::string_view chunk = reader.next(); !chunk.empty(); chunk = reader.next()) {
+    for (std::string_view chunk = next_chunk(reader); !chunk.empty(); chunk = next_chunk(reader)) {
       crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
       encoded.clear();
       outcome.compressed_size += vor_encode(as_bytes(chunk), encoded, threads_);
@@ -300,7 +196,28 @@ class archive_writer {
     return outcome;
   }
 
+  std::string_view next_chunk(source_reader& reader) {
+    return reader.next(chunk_buffer_, threads_ * CHUNK_PER_THREAD);
+  }
+
+  static void set_data_fields(planned_entry& plan, const data_outcome& data) {
+    plan.header.method = plan.record.method = data.method;
+    plan.header.original_size = plan.record.original_size =
+        static_cast<std::uint32_t>(data.original_size);
+    plan.header.compressed_size = plan.record.compressed_size =
+        static_cast<std::uint32_t>(data.compressed_size);
+    plan.header.crc = plan.record.crc = data.crc;
+  }
+
+  void append_header(planned_entry& plan) {
+    plan.record.header_pos = static_cast<std::int64_t>(sink_.position());
+    std::string header;
+    append_entry_header(plan.header, header);
+    sink_.append(header);
+  }
+
   void advance(std::uint64_t count) {
+    if (count == 0) return;
     done_ += count;
     report();
   }
@@ -314,6 +231,7 @@ class archive_writer {
   unsigned threads_;
   std::uint64_t total_;
   std::uint64_t done_ = 0;
+  std::string chunk_buffer_;  // one for every streamed entry
 };
 
 }  // namespace
@@ -383,12 +301,9 @@ written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& 
   append_archive_header(archive_header, header);
   sink.append(header);
 
-  archive_writer writer(sink, options, total);
+  archive_writer(sink, options, total).write_all(plans);
   written.entries.reserve(plans.size());
-  for (auto& plan : plans) {
-    writer.write(plan);
-    written.entries.push_back(std::move(plan.record));
-  }
+  for (auto& plan : plans) written.entries.push_back(std::move(plan.record));
   return written;
 }
 

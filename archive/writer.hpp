@@ -15,12 +15,14 @@
 //
 // Entries are written in the order given, their paths as given: nothing is
 // normalised, so tests can build hostile names ("..\x"); only what would not
-// read back as given is refused. A file's data are read in chunks of a
-// multiple of 32,768 bytes, folded into the CRC-32, encoded (on several
-// threads when asked) and written, so memory stays bounded whatever the size;
-// the header in front is patched once the sizes are known. When VOR does not
-// come out smaller than the data, the entry is written again, stored, from a
-// second reading of its source.
+// read back as given is refused, and every entry is checked before the first
+// byte is written. Memory stays bounded whatever the sizes: an entry of up to
+// 1 MiB is read whole and encoded beside its small neighbours, one per
+// thread; a larger one streams through in chunks of whole 32,768-byte blocks
+// that the threads share, folded into the CRC-32 on the way, its header
+// patched once the sizes are known. When VOR does not come out smaller than
+// the data, such an entry is written again, stored, from a second reading of
+// its source. The bytes never depend on the number of threads.
 
 #include <cstdint>
 #include <functional>

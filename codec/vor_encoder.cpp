@@ -14,9 +14,9 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "codec/vor_model.hpp"
+#include "codec/workers.hpp"
 
 namespace vorn {
 namespace {
@@ -215,20 +215,6 @@ void encode_blocks(std::span<const std::uint8_t> input, std::size_t first_block,
     encode_block(*encoder, input.subspan(offset, std::min<std::size_t>(VOR_BLOCK_SIZE, input.size() - offset)),
                  out);
   }
-}
-
-// Runs work(0) ... work(count - 1), each on a thread of its own where the
-// standard library has threads, else one after the other: the results are
-// the same.
-template <typename Work>
-void run_workers(std::size_t count, const Work& work) {
-#if defined(VORN_HAVE_STD_THREAD)
-  std::vector<std::jthread> pool;
-  pool.reserve(count);
-  for (std::size_t w = 0; w < count; ++w) pool.emplace_back(work, w);
-#else
-  for (std::size_t w = 0; w < count; ++w) work(w);
-#endif
 }
 
 }  // namespace

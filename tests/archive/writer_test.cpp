@@ -338,12 +338,34 @@ TEST(Writer, OptionsSetTheMethodOfEntriesWithoutTheirOwn) {
   EXPECT_EQ(image.entries[1].method, METHOD_VOR);
 }
 
-TEST(Writer, ThreadsGiveTheSameBytes) {
-  const std::vector<writer_entry> entries{file_entry("t", text_bytes(3000000)),
-                                          file_entry("r", random_bytes(200000, 2))};
-  writer_options threaded;
-  threaded.threads = 4;
-  EXPECT_EQ(build_archive(entries, threaded).bytes, build_archive(entries).bytes);
+// Small entries are encoded side by side and large ones stream through in
+// chunks; each entry must come out as if written alone, whatever the count
+// of threads and whatever its neighbours.
+TEST(Writer, EntriesComeOutAsIfWrittenAloneWhateverTheThreads) {
+  std::vector<writer_entry> entries;
+  for (unsigned i = 0; i < 200; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0: entries.push_back(file_entry("text" + n, text_bytes(i * 37))); break;
+      case 1: entries.push_back(file_entry("noise" + n, random_bytes(i * 11, i))); break;
+      case 2: entries.push_back(directory_entry("dir" + n)); break;
+      default: entries.push_back(file_entry("empty" + n, "")); break;
+    }
+    // Large ones among them, just past a small one's limit and far past it.
+    if (i == 70) entries.push_back(file_entry("large", text_bytes(1048577)));
+    if (i == 140) entries.push_back(file_entry("larger", text_bytes(3000000)));
+  }
+  const archive_image single = build_archive(entries);
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    writer_options options;
+    options.threads = threads;
+    EXPECT_EQ(build_archive(entries, options).bytes, single.bytes) << threads << " threads";
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const archive_image alone = build_archive({entries[i]});
+    EXPECT_EQ(entry_data(single, i), entry_data(alone, 0)) << entries[i].path;
+    EXPECT_EQ(entry_header_bytes(single, i), entry_header_bytes(alone, 0)) << entries[i].path;
+  }
 }
 
 TEST(Writer, ReportsProgressOverAllData) {
@@ -487,6 +509,42 @@ TEST_F(WriterFiles, SourceFilesGiveTheBytesOfTheSameDataInMemory) {
   EXPECT_EQ(from_disk.entries[1].method, METHOD_STORED);
   EXPECT_EQ(from_disk.bytes, in_memory.bytes);
 }
+
+struct change_case {
+  const char* name;
+  std::size_t size_when_looked_at;
+  std::size_t size_when_read;
+  friend void PrintTo(const change_case& c, std::ostream* out) { *out << c.name; }
+};
+
+class WriterChangedSource : public WriterFiles, public ::testing::WithParamInterface<change_case> {};
+
+// The data stored, with their sizes and CRC, are those read, whatever the
+// file's size was when the entries were checked.
+TEST_P(WriterChangedSource, StoresTheDataAsRead) {
+  const change_case& c = GetParam();
+  const std::string before = text_bytes(c.size_when_looked_at);
+  const std::string after = text_bytes(c.size_when_read);
+  const std::string path = write_source("source", before);
+  writer_options options;
+  // The first report comes once every entry is checked and before any data are read.
+  options.progress = [&](std::uint64_t done, std::uint64_t) {
+    if (done == 0) testing::write_file(dir_.path() / "source", after);
+  };
+  const archive_image image = build_archive({source_entry("f", path), file_entry("g", "next")}, options);
+  const archive_image expected = build_archive({file_entry("f", after), file_entry("g", "next")});
+  EXPECT_EQ(image.bytes, expected.bytes);
+  EXPECT_EQ(image.entries[0].original_size, after.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WriterChangedSource,
+    ::testing::Values(change_case{"SmallGrowsSmall", 100, 5000},
+                      change_case{"SmallGrowsLarge", 100, 3000000},
+                      change_case{"SmallShrinks", 5000, 10},
+                      change_case{"LargeShrinksSmall", 3000000, 100},
+                      change_case{"LargeGrows", 2000000, 3000000}),
+    case_name<change_case>);
 
 TEST_F(WriterFiles, ArchiveFileHoldsTheImageAndNothingElseIsLeft) {
   const std::vector<writer_entry> entries{file_entry("a", text_bytes(10000)),

@@ -1,0 +1,52 @@
+#include "archive/entry_source.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "archive/entry_plan.hpp"
+
+namespace vorn {
+
+source_reader::source_reader(const writer_entry& entry) : entry_(entry) {
+  if (entry.source_file.empty()) return;
+  if (!file_.open(entry.source_file, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
+                  PERMISSION_READ)) {
+    throw writer_error(writer_fault::read_failed, entry.path, "cannot open the source file");
+  }
+}
+
+std::string_view source_reader::next(std::string& buffer, std::size_t capacity) {
+  std::string_view piece;
+  if (!file_.is_open()) {
+    piece = std::string_view(entry_.bytes).substr(std::min<std::uint64_t>(offset_, entry_.bytes.size()),
+                                                  capacity);
+  } else {
+    if (buffer.size() < capacity) buffer.resize(capacity);
+    std::size_t filled = 0;
+    while (filled < capacity) {
+      const std::size_t wanted =
+          std::min<std::size_t>(capacity - filled, std::numeric_limits<int>::max());
+      const int count = file_.read(buffer.data() + filled, static_cast<int>(wanted));
+      if (count < 0) {
+        throw writer_error(writer_fault::read_failed, entry_.path, "cannot read the source file");
+      }
+      if (count == 0) break;
+      filled += static_cast<std::size_t>(count);
+    }
+    piece = std::string_view(buffer.data(), filled);
+  }
+  offset_ += piece.size();
+  if (offset_ > MAX_DATA_SIZE) {
+    throw writer_error(writer_fault::size_too_large, entry_.path, "grew to 4 GiB or more");
+  }
+  return piece;
+}
+
+void source_reader::restart() {
+  offset_ = 0;
+  if (file_.is_open() && file_.seek(0, 0) != 0) {
+    throw writer_error(writer_fault::read_failed, entry_.path, "cannot read the source file");
+  }
+}
+
+}  // namespace vorn
