@@ -4,6 +4,7 @@
 // is a result code (archive/result_code.hpp).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct entry_record {
 
 inline constexpr char ARCHIVE_TAG[] = "HFAARC";
 
+class decode_ahead;
+
 struct archive_handle {
   archive_handle();
   ~archive_handle();
@@ -59,6 +62,9 @@ struct archive_handle {
   std::uint16_t header_word_b = 0;
   std::string aux_text;
   std::vector<entry_record> entries;
+  // Decodes entries ahead of their turn on several threads; made by the first
+  // transfer when more than one thread may decode, and gone before the file.
+  std::unique_ptr<decode_ahead> ahead;
 };
 
 // Flags of arc_open.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "archive/archive.hpp"
+#include "archive/decode_ahead.hpp"
 #include "archive/current_layout.hpp"
 #include "archive/result_code.hpp"
 
@@ -18,7 +19,8 @@ archive_handle::archive_handle() {
   std::memcpy(tag, ARCHIVE_TAG, sizeof ARCHIVE_TAG);
 }
 
-// Members go in reverse order: the catalogue, the text, the file, the path.
+// Members go in reverse order: the decoding threads, the catalogue, the
+// text, the file, the path.
 archive_handle::~archive_handle() { tag[0] = '\0'; }
 
 bool arc_handle_valid(const archive_handle* handle) {

@@ -12,9 +12,11 @@
 #include <random>
 
 #include "archive/archive.hpp"
+#include "archive/decode_ahead.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
 #include "codec/transfer.hpp"
+#include "codec/worker_pool.hpp"
 #include "platform/paths.hpp"
 
 namespace vorn {
@@ -37,6 +39,16 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
 
   const codec_ops* ops = find_codec_ops(entry.method);
   if (ops == nullptr) return ERR_NOT_SUPPORTED;
+  if (entry.method == METHOD_VOR && decode_threads() > 1) {
+    // The workers keep decoder states of their own.
+    if (!handle.ahead) handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads());
+    if (context.progress != nullptr) context.progress(0, context.user_data);
+    const int result = handle.ahead->run(entry, write, context);
+    if (context.progress != nullptr && entry.compressed_size == 0) {
+      context.progress(1000, context.user_data);
+    }
+    return result;
+  }
   void* state = nullptr;
   const int created = ops->create(&state);
   if (created != OK) return created;

@@ -1,0 +1,162 @@
+#include "archive/decode_ahead.hpp"
+
+#include <algorithm>
+
+#include "archive/archive.hpp"
+#include "archive/result_code.hpp"
+#include "codec/transfer.hpp"
+#include "codec/vor_decoder.hpp"
+
+namespace vorn {
+namespace {
+
+// Memory that entries decoded ahead may hold (their data and what it decodes
+// to), and the largest entry worth decoding ahead; larger ones wait for their turn.
+constexpr std::uint64_t AHEAD_BUDGET = 64u << 20;
+constexpr std::uint64_t AHEAD_ENTRY_LIMIT = 8u << 20;
+constexpr std::size_t AHEAD_ENTRIES_PER_WORKER = 8;
+
+std::uint64_t ahead_cost(const entry_record& entry) {
+  return std::uint64_t{entry.compressed_size} + entry.original_size;
+}
+
+bool worth_decoding_ahead(const entry_record& entry) {
+  return !entry.is_dir && entry.method == METHOD_VOR && ahead_cost(entry) <= AHEAD_ENTRY_LIMIT;
+}
+
+}  // namespace
+
+struct decode_ahead::decoded_entry {
+  struct recorded_write {
+    std::size_t offset;
+    int length;
+    std::uint32_t consumed;
+  };
+
+  std::size_t index = 0;
+  entry_record entry;
+  std::future<void> done;
+  bool usable = false;  // false: decode at the entry's turn instead
+  std::vector<std::uint8_t> input;  // the entry's data as the file holds it
+  std::uint32_t input_position = 0;
+  std::vector<std::uint8_t> output;
+  std::vector<recorded_write> writes;
+  int result = OK;
+  std::uint32_t final_consumed = 0;
+};
+
+decode_ahead::decode_ahead(const archive_handle& handle, unsigned workers)
+    : handle_(handle), worker_files_(workers), decoder_(workers) {}
+
+decode_ahead::~decode_ahead() {
+  for (auto& decoded : ahead_) decoded->done.wait();
+}
+
+void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned worker) {
+  auto& file = worker_files_[worker];
+  if (!file) {
+    file = std::make_unique<file_handle>();
+    file->open(handle_.path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ_WRITE);
+  }
+  const entry_record& entry = decoded.entry;
+  if (!file->is_open() || file->seek(entry.header_pos + entry.header_size, 0) < 0) return;
+  decoded.input.resize(entry.compressed_size);
+  std::size_t filled = 0;
+  while (filled < decoded.input.size()) {
+    const int count = file->read(decoded.input.data() + filled,
+                                 static_cast<int>(std::min<std::size_t>(decoded.input.size() - filled, 1u << 30)));
+    if (count < 0) return;
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  decoded.input.resize(filled);
+
+  // The reads and writes of the archive's own adapters, on memory: a read
+  // gives what the file would give, a write is recorded with its count.
+  const read_fn read = [](void* buffer, std::uint32_t wanted, transfer_context& context) {
+    auto& d = *static_cast<decoded_entry*>(context.user_data);
+    wanted = std::min(wanted, context.compressed_size - context.consumed);
+    const auto available = static_cast<std::uint32_t>(d.input.size()) - d.input_position;
+    const std::uint32_t count = std::min(wanted, available);
+    std::copy_n(d.input.data() + d.input_position, count, static_cast<std::uint8_t*>(buffer));
+    d.input_position += count;
+    context.consumed += count;
+    return static_cast<int>(count);
+  };
+  const write_fn write = [](const void* data, int length, transfer_context& context) {
+    auto& d = *static_cast<decoded_entry*>(context.user_data);
+    // More output than announced: leave it to the entry's turn, within bounds.
+    if (d.output.size() + static_cast<std::size_t>(length) >
+        std::size_t{d.entry.original_size} + VOR_BLOCK_SIZE) {
+      d.usable = false;
+      return 0;
+    }
+    d.writes.push_back({d.output.size(), length, context.consumed});
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    d.output.insert(d.output.end(), bytes, bytes + length);
+    return 1;
+  };
+
+  transfer_context context;
+  context.compressed_size = entry.compressed_size;
+  context.user_data = &decoded;
+  decoded.usable = true;
+  decoded.result = vor_run(&state, read, write, context);
+  decoded.final_consumed = context.consumed;
+  decoded.input = {};
+}
+
+void decode_ahead::schedule_after(std::size_t index) {
+  const auto& entries = handle_.entries;
+  const std::size_t limit = AHEAD_ENTRIES_PER_WORKER * decoder_.workers();
+  next_to_schedule_ = std::max(next_to_schedule_, index + 1);
+  while (next_to_schedule_ < entries.size() && ahead_.size() < limit) {
+    const entry_record& entry = entries[next_to_schedule_];
+    if (worth_decoding_ahead(entry)) {
+      if (bytes_ahead_ + ahead_cost(entry) > AHEAD_BUDGET) break;
+      auto decoded = std::make_unique<decoded_entry>();
+      decoded->index = next_to_schedule_;
+      decoded->entry = entry;
+      decoded_entry* target = decoded.get();
+      decoded->done = decoder_.submit(
+          [this, target](vor_state& state, unsigned worker) { decode(*target, state, worker); });
+      bytes_ahead_ += ahead_cost(entry);
+      ahead_.push_back(std::move(decoded));
+    }
+    ++next_to_schedule_;
+  }
+}
+
+int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
+  const auto& entries = handle_.entries;
+  const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
+  if (!in_catalogue) return decoder_.run(transfer_read, write, context);
+  const auto index = static_cast<std::size_t>(&entry - entries.data());
+
+  // Entries passed over (skipped, refused) are dropped.
+  std::unique_ptr<decoded_entry> decoded;
+  while (!ahead_.empty() && ahead_.front()->index <= index) {
+    ahead_.front()->done.wait();
+    bytes_ahead_ -= ahead_cost(ahead_.front()->entry);
+    if (ahead_.front()->index == index) decoded = std::move(ahead_.front());
+    ahead_.pop_front();
+  }
+  if (!decoded || !decoded->usable) {
+    // Decoded now, its blocks first in the workers' queue.
+    const int result = decoder_.run(transfer_read, write, context);
+    schedule_after(index);
+    return result;
+  }
+  schedule_after(index);  // the workers go on while this entry is written
+
+  for (const auto& recorded : decoded->writes) {
+    context.consumed = recorded.consumed;
+    if (write(decoded->output.data() + recorded.offset, recorded.length, context) == 0) {
+      return ERR_DISK_FULL;
+    }
+  }
+  context.consumed = decoded->final_consumed;
+  return decoded->result;
+}
+
+}  // namespace vorn

@@ -1,0 +1,162 @@
+// Decoding on several threads must not change anything a caller can see:
+// every result, progress report and byte written is compared with a run on
+// one thread, over good and damaged archives and uneven walks of the catalogue.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/archive.hpp"
+#include "archive/header_encoding.hpp"
+#include "archive/result_code.hpp"
+#include "archive/writer.hpp"
+#include "codec/worker_pool.hpp"
+#include "tests/support/image_edit.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace vorn {
+namespace {
+
+std::string mixed_bytes(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  unsigned value = seed;
+  for (std::size_t i = 0; i < size; ++i) {
+    value = value * 1103515245u + 12345u;
+    // Mostly text with runs, so that blocks compress and predictions hit.
+    bytes[i] = (i / 700) % 3 == 0 ? static_cast<char>('a' + (value >> 16) % 26)
+                                  : "abcabcabd the rain in spain "[i % 28];
+  }
+  return bytes;
+}
+
+std::vector<writer_entry> many_entries() {
+  std::vector<writer_entry> entries;
+  for (unsigned i = 0; i < 60; ++i) {
+    entries.push_back(file_entry(std::string("f") + std::to_string(i), mixed_bytes(100 + i * 997 % 40000, i)));
+  }
+  entries.push_back(file_entry("big", mixed_bytes(3u << 20, 99)));
+  entries.push_back(file_entry("stored", "plain").with_method(method_policy::stored));
+  entries.push_back(directory_entry("dir"));
+  entries.push_back(file_entry("empty", ""));
+  return entries;
+}
+
+// Starts of the entries' data blocks, for damaging one of them.
+std::size_t data_start(const entry_record& entry) {
+  return static_cast<std::size_t>(entry.header_pos) + entry.header_size;
+}
+
+struct archive_case {
+  const char* name;
+  std::string (*image)();
+  bool fails;  // whether some entry fails its test
+};
+
+std::vector<archive_case> cases() {
+  return {
+      {"Good", [] { return build_archive(many_entries()).bytes; }, false},
+      {"CrcMismatchInTheMiddle",
+       [] {
+         auto image = build_archive(many_entries());
+         testing::increment_byte(image.bytes,
+                                 testing::field_at(image.entries[7], ENTRY_CRC_OFFSET));
+         return image.bytes;
+       },
+       true},
+      {"BlockFailsInsideABigEntry",
+       [] {
+         auto image = build_archive(many_entries());
+         const entry_record& big = image.entries[60];
+         // Somewhere in a later block's payload.
+         testing::increment_byte(image.bytes, data_start(big) + big.compressed_size / 2, 77);
+         return image.bytes;
+       },
+       true},
+      {"DecodesToMoreThanAnnounced",
+       [] {
+         auto image = build_archive(many_entries());
+         testing::set_be32(image.bytes,
+                           testing::field_at(image.entries[3], ENTRY_ORIGINAL_SIZE_OFFSET), 1);
+         return image.bytes;
+       },
+       false},  // only the CRC decides, and it matches
+      {"CutInsideTheLastEntry",
+       [] {
+         auto image = build_archive({file_entry("a", mixed_bytes(5000, 1)),
+                                     file_entry("b", mixed_bytes(200000, 2))});
+         testing::truncate(image.bytes, image.bytes.size() - 1000);
+         return image.bytes;
+       },
+       true},
+  };
+}
+
+struct observed {
+  std::vector<std::string> events;
+  void add(std::string event) { events.push_back(std::move(event)); }
+};
+
+void record_progress(unsigned permille, void* user_data) {
+  static_cast<observed*>(user_data)->add("progress " + std::to_string(permille));
+}
+
+// Walks the catalogue: tests every entry, extracts some, passes others over.
+observed walk(const std::string& bytes, unsigned threads) {
+  set_decode_threads(threads);
+  testing::temp_dir dir;
+  testing::write_file(dir.path() / "archive", bytes);
+  observed seen;
+  archive_handle* handle = nullptr;
+  seen.add("open " + std::to_string(arc_open(&handle, dir.internal("archive"), 0x105)));
+  if (handle == nullptr) return seen;
+  for (const auto& entry : handle->entries) {
+    seen.add("test " + entry.name + " " +
+             std::to_string(arc_test(handle, entry, record_progress, &seen)));
+  }
+  for (std::size_t i = 0; i < handle->entries.size(); ++i) {
+    if (i % 5 == 3) continue;  // as if the user answered no
+    const entry_record& entry = handle->entries[i];
+    const std::string path = dir.internal("out-" + entry.name);
+    seen.add("extract " + entry.name + " " +
+             std::to_string(arc_extract(handle, entry, path, record_progress, &seen)));
+    if (!entry.is_dir && std::filesystem::exists(dir.path() / ("out-" + entry.name))) {
+      seen.add("bytes " + testing::read_file(dir.path() / ("out-" + entry.name)));
+    }
+  }
+  arc_close(handle);
+  set_decode_threads(0);
+  return seen;
+}
+
+class DecodeThreads : public ::testing::TestWithParam<archive_case> {};
+
+TEST_P(DecodeThreads, ManyThreadsSeeWhatOneThreadSees) {
+  const std::string bytes = GetParam().image();
+  const observed one = walk(bytes, 1);
+  for (unsigned threads : {2u, 8u}) {
+    const observed many = walk(bytes, threads);
+    ASSERT_EQ(many.events.size(), one.events.size()) << threads << " threads";
+    for (std::size_t i = 0; i < one.events.size(); ++i) {
+      ASSERT_EQ(many.events[i], one.events[i]) << threads << " threads, event " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, DecodeThreads, ::testing::ValuesIn(cases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(DecodeThreadsFailures, DamagedCasesReallyFail) {
+  // The comparison above would also pass if no damage took effect.
+  for (const auto& c : cases()) {
+    const observed one = walk(c.image(), 1);
+    bool failed = false;
+    for (const auto& event : one.events) {
+      failed = failed || (event.rfind("test ", 0) == 0 && event.back() != '0');
+    }
+    EXPECT_EQ(failed, c.fails) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
