@@ -35,7 +35,8 @@ std::vector<writer_entry> many_entries() {
   for (unsigned i = 0; i < 60; ++i) {
     entries.push_back(file_entry(std::string("f") + std::to_string(i), mixed_bytes(100 + i * 997 % 40000, i)));
   }
-  entries.push_back(file_entry("big", mixed_bytes(3u << 20, 99)));
+  // Too big to be decoded ahead: decoded at its turn, blocks side by side.
+  entries.push_back(file_entry("big", mixed_bytes(9u << 20, 99)));
   entries.push_back(file_entry("stored", "plain").with_method(method_policy::stored));
   entries.push_back(directory_entry("dir"));
   entries.push_back(file_entry("empty", ""));
