@@ -1,6 +1,8 @@
 #include "codec/worker_pool.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 namespace vorn {
 namespace {
@@ -48,11 +50,22 @@ void worker_pool::work(unsigned worker) {
   }
 }
 
+// VORN_THREADS, when set to a positive number, replaces the hardware's count,
+// so that runs on one thread and on many can be compared from outside.
+unsigned default_threads() {
+  if (const char* setting = std::getenv("VORN_THREADS")) {
+    const long threads = std::strtol(setting, nullptr, 10);
+    if (threads > 0) return static_cast<unsigned>(std::min(threads, 256L));
+  }
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : hardware;
+}
+
 unsigned decode_threads() {
   const unsigned configured = configured_threads.load();
   if (configured != 0) return configured;
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : hardware;
+  static const unsigned threads = default_threads();
+  return threads;
 }
 
 void set_decode_threads(unsigned threads) { configured_threads.store(threads); }

@@ -37,8 +37,9 @@ class worker_pool {
   std::vector<std::thread> threads_;
 };
 
-// The number of threads that decoding may use: one per hardware thread
-// unless set otherwise; 1 decodes everything on the calling thread.
+// The number of threads that decoding may use: one per hardware thread, or
+// what the environment variable VORN_THREADS or set_decode_threads says;
+// 1 decodes everything on the calling thread, 0 restores the default.
 unsigned decode_threads();
 void set_decode_threads(unsigned threads);
 
