@@ -1,0 +1,124 @@
+// Writes the seed inputs of every fuzz target into fuzz/corpus/<target>/,
+// made by our own encoder and writer, so that fuzzing starts from inputs
+// that reach deep into each reader:
+//
+//   make_seeds <corpus directory>
+//
+// The seeds are committed with the inputs fuzzing added; run this again
+// after a change to a format and commit what changed.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "codec/vor_encoder.hpp"
+#include "platform/text.hpp"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_seed(const fs::path& corpus, const std::string& target, const std::string& name,
+                const std::string& bytes) {
+  const fs::path folder = corpus / target;
+  fs::create_directories(folder);
+  std::ofstream out(folder / ("seed-" + name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string as_string(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string vor_stream(const std::string& data) {
+  std::vector<std::uint8_t> stream;
+  vor_encode(std::vector<std::uint8_t>(data.begin(), data.end()), stream);
+  return as_string(stream);
+}
+
+std::string repeated(const std::string& piece, std::size_t size) {
+  std::string out;
+  while (out.size() < size) out += piece;
+  out.resize(size);
+  return out;
+}
+
+// Bytes that do not compress: a fixed generator, so every run writes the same.
+std::string noise(std::size_t size) {
+  std::string out;
+  std::uint32_t state = 0x2545F491u;
+  for (std::size_t i = 0; i < size; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    out.push_back(static_cast<char>(state));
+  }
+  return out;
+}
+
+// Plain data of several kinds: text, runs, repeats with gaps, noise.
+struct sample {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<sample> samples() {
+  const std::string text =
+      "A self-extractor: one executable, a small stub program with an archive\n"
+      "appended. Run from a console it finds its own archive, checks the stub,\n"
+      "and extracts, lists or tests every entry.\n";
+  return {
+      {"text", text},
+      {"run", std::string(300, 'a')},
+      {"long-copy", repeated("abc", 200)},
+      {"pairs", repeated("aabbccddaabbccdd", 120)},
+      {"noise", noise(200)},
+      {"text-then-noise", text + noise(100) + text},
+  };
+}
+
+void write_codec_seeds(const fs::path& corpus) {
+  for (const sample& s : samples()) {
+    write_seed(corpus, "vor_round_trip", s.name, s.bytes);
+    write_seed(corpus, "vor_decoder", s.name, vor_stream(s.bytes));
+  }
+  // Two blocks, the first one whole.
+  const std::string two_blocks = repeated("block boundary ", 32768 + 100);
+  write_seed(corpus, "vor_decoder", "two-blocks", vor_stream(two_blocks));
+  // A stored block among compressed ones.
+  write_seed(corpus, "vor_decoder", "stored-block",
+             vor_stream("ab") + vor_stream(noise(40)) + vor_stream(repeated("xyz", 90)));
+}
+
+void write_text_seeds(const fs::path& corpus) {
+  const std::string name = "d\xC3\xA9j\xC3\xA0 \xE3\x81\x82\xE3\x81\x84 \xF0\x9F\x98\x80 \xEF\xBB\xBF";
+  write_seed(corpus, "text", "utf8", name);
+  std::string native;
+  utf8_to_codeset(CODESET_NATIVE, name, native);
+  write_seed(corpus, "text", "native", native + "\x82\xA0\x82\x20\x82");
+  std::string eucjp;
+  utf8_to_codeset(CODESET_EUCJP, name, eucjp);
+  write_seed(corpus, "text", "eucjp", eucjp + "\x8F\xB0\xA1\x8E\xB1");
+  // UTF-16 and UCS-4, big-endian, with surrogates alone and in pairs.
+  write_seed(corpus, "text", "units", std::string("\xD8\x3D\xDE\x00\x00\x41\xDC\x00\xD8\x00", 10));
+  write_seed(corpus, "text", "values", std::string("\x03\xFF\xFF\xFF\x7F\xFF\xFF\xFF\x80\x00\x00\x00", 12));
+  write_seed(corpus, "text", "broken-utf8", "\xE3\x41\xFF\xFE\xFD\xBF\xBF\xBF\xBF\xBF\xE3\x81");
+}
+
+}  // namespace
+}  // namespace vorn
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds <corpus directory>\n");
+    return 2;
+  }
+  const std::filesystem::path corpus = argv[1];
+  vorn::write_codec_seeds(corpus);
+  vorn::write_text_seeds(corpus);
+  return 0;
+}
