@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/sfx_assembly.hpp"
+#include "archive/writer.hpp"
+#include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "platform/text.hpp"
+#include "tests/support/legacy_builder.hpp"
 
 namespace vorn {
 namespace {
@@ -109,6 +113,62 @@ void write_text_seeds(const fs::path& corpus) {
   write_seed(corpus, "text", "broken-utf8", "\xE3\x41\xFF\xFE\xFD\xBF\xBF\xBF\xBF\xBF\xE3\x81");
 }
 
+// A stand-in for the stub: what matters to the reader is its length and its
+// CRC, and a short one keeps the seeds small.
+const std::string STUB = "MZ stub of the seeds" + std::string(44, '\x90');
+
+// Entries of every kind the current layout holds: stored and VOR data, a
+// directory, a nested file with all optional fields, an empty file.
+std::vector<writer_entry> every_kind(const std::string& nested_name) {
+  const std::string text = samples()[0].bytes;
+  return {
+      file_entry("readme.txt", text, 1000000000).with_method(method_policy::vor),
+      file_entry("noise.bin", noise(40), 1000000001).with_method(method_policy::stored),
+      directory_entry("docs", 1000000002),
+      file_entry("docs\\" + nested_name, repeated("abc", 90), 1000000003)
+          .with_ctime(999999999)
+          .with_atime(1000000004)
+          .with_attributes(0x21)
+          .with_text("entry text"),
+      file_entry("empty", "", 0),
+  };
+}
+
+// Legacy entries: VOR (letter E), stored (N), a directory and a nested file.
+std::string legacy_archive_bytes() {
+  const std::string text = samples()[0].bytes;
+  testing::legacy_entry compressed = testing::legacy_file("readme.txt", vor_stream(text));
+  compressed.method_letter = 'E';
+  compressed.original_size = static_cast<std::uint32_t>(text.size());
+  compressed.crc = crc32_of(text.data(), static_cast<std::uint32_t>(text.size()));
+  testing::legacy_entry nested = testing::legacy_file("\x82\xA0.txt", "nested data");
+  nested.records.push_back(testing::legacy_dir("docs\\sub"));
+  nested.records.push_back(testing::legacy_text("entry text"));
+  return testing::legacy_archive(
+      {compressed, testing::legacy_file("plain.txt", "stored data"), testing::legacy_directory("docs"), nested});
+}
+
+void write_archive_seeds(const fs::path& corpus, const std::string& target) {
+  const std::string nested = "\xE3\x81\x82.txt";  // a name beyond ASCII
+  for (const std::uint8_t codeset : {CODESET_UTF8, CODESET_UCS4, CODESET_NATIVE, CODESET_EUCJP}) {
+    writer_options options;
+    options.codeset = codeset;
+    options.archive_text = "archive text";
+    write_seed(corpus, target, "sfx-codeset-" + std::to_string(codeset),
+               build_sfx(STUB, every_kind(nested), options).bytes);
+  }
+  write_seed(corpus, target, "plain-archive", build_archive(every_kind(nested)).bytes);
+  write_seed(corpus, target, "sfx-empty", build_sfx(STUB, {}).bytes);
+
+  const std::string legacy = legacy_archive_bytes();
+  write_seed(corpus, target, "legacy-plain", legacy);
+  write_seed(corpus, target, "legacy-sfx", assemble_sfx(STUB, legacy));
+  write_seed(corpus, target, "legacy-prefixed",
+             testing::prefixed_legacy_sfx(STUB, 5, legacy, testing::byte_order::big_endian).bytes);
+  write_seed(corpus, target, "legacy-prefixed-reversed",
+             testing::prefixed_legacy_sfx(STUB, 5, legacy, testing::byte_order::little_endian).bytes);
+}
+
 }  // namespace
 }  // namespace vorn
 
@@ -120,5 +180,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path corpus = argv[1];
   vorn::write_codec_seeds(corpus);
   vorn::write_text_seeds(corpus);
+  vorn::write_archive_seeds(corpus, "archive_open");
   return 0;
 }

@@ -3,7 +3,7 @@
 # something is missing. As root it installs; otherwise it names the packages.
 set -euo pipefail
 
-packages=(cmake g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
+packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
           libcli11-dev g++-mingw-w64-x86-64 wine64 wine locales)
 missing=()
 for package in "${packages[@]}"; do
