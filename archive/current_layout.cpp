@@ -11,8 +11,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint32_t RECORD_PREFIX_SIZE = 3;  // u16 size + u8 type
-
 bool supported_codeset(std::uint8_t codeset) {
   return codeset == CODESET_UTF8 || codeset == CODESET_UCS4 || codeset == CODESET_NATIVE ||
          codeset == CODESET_EUCJP;
@@ -25,11 +23,6 @@ std::int32_t read_time(header_reader& reader) {
 }
 
 }  // namespace
-
-std::uint32_t record_payload_length(std::uint16_t record_size) {
-  require(record_size >= RECORD_PREFIX_SIZE, ERR_CORRUPT);
-  return record_size - RECORD_PREFIX_SIZE;
-}
 
 std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset) {
   file_status status;
@@ -87,40 +80,38 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
   entry.dir.clear();
   entry.aux_text.clear();
   entry.ext_flags = 0;
-  auto running_size = static_cast<std::uint16_t>(name_length + ENTRY_HEADER_FIXED_SIZE);
-  while (record_size != 0) {
-    const std::uint32_t payload = record_payload_length(record_size);
-    std::uint8_t type = 0;
-    read_byte(reader, type);
-    running_size = static_cast<std::uint16_t>(running_size + record_size);
-    switch (type) {
-      case EXT_DIR:
-        read_coded_string(codeset, payload, reader, entry.dir);
-        break;
-      case EXT_CTIME:
-        read_byte(reader, entry.ctime_prefix);
-        entry.ctime = read_time(reader);
-        entry.ext_flags |= HAS_CTIME;
-        break;
-      case EXT_ATIME:
-        read_byte(reader, entry.atime_prefix);
-        entry.atime = read_time(reader);
-        entry.ext_flags |= HAS_ATIME;
-        break;
-      case EXT_TEXT:
-        read_coded_string(codeset, payload, reader, entry.aux_text);
-        break;
-      case EXT_ATTRIBUTES:
-        read_be32(reader, entry.attributes);
-        entry.ext_flags |= HAS_ATTRIBUTES;
-        break;
-      default:
-        reader.skip(payload);
-        all_known = false;
-        break;
-    }
-    read_be16(reader, record_size);
-  }
+  const std::uint16_t records_size =
+      read_extension_chain(reader, record_size, [&](std::uint8_t type, std::uint32_t payload) {
+        // Times and attributes have fixed payloads, read whatever size the record claims.
+        switch (type) {
+          case EXT_DIR:
+            read_coded_string(codeset, payload, reader, entry.dir);
+            break;
+          case EXT_CTIME:
+            read_byte(reader, entry.ctime_prefix);
+            entry.ctime = read_time(reader);
+            entry.ext_flags |= HAS_CTIME;
+            break;
+          case EXT_ATIME:
+            read_byte(reader, entry.atime_prefix);
+            entry.atime = read_time(reader);
+            entry.ext_flags |= HAS_ATIME;
+            break;
+          case EXT_TEXT:
+            read_coded_string(codeset, payload, reader, entry.aux_text);
+            break;
+          case EXT_ATTRIBUTES:
+            read_be32(reader, entry.attributes);
+            entry.ext_flags |= HAS_ATTRIBUTES;
+            break;
+          default:
+            reader.skip(payload);
+            all_known = false;
+            break;
+        }
+      });
+  const auto running_size =
+      static_cast<std::uint16_t>(name_length + ENTRY_HEADER_FIXED_SIZE + records_size);
   require(running_size == stored_size, ERR_CORRUPT);
   entry.header_size = running_size;
 
@@ -164,18 +155,14 @@ bool read_catalogue(archive_handle& handle) {
   handle.codeset = codeset;
 
   handle.all_known = 1;
-  while (record_size != 0) {
-    const std::uint32_t payload = record_payload_length(record_size);
-    std::uint8_t type = 0;
-    read_byte(reader, type);
+  read_extension_chain(reader, record_size, [&](std::uint8_t type, std::uint32_t payload) {
     if (type == EXT_TEXT) {
       read_coded_string(codeset, payload, reader, handle.aux_text);
     } else {
       reader.skip(payload);
       handle.all_known = 0;
     }
-    read_be16(reader, record_size);
-  }
+  });
   require(reader.position() ==
               static_cast<std::int64_t>(handle.archive_offset) + header_size,
           ERR_CORRUPT);

@@ -8,6 +8,7 @@
 
 #include "archive/archive.hpp"
 #include "archive/header_reader.hpp"
+#include "archive/result_code.hpp"
 
 namespace vorn {
 
@@ -39,8 +40,24 @@ void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader
 // when the archive sits behind a stub.
 std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset);
 
-// The payload length of an extension record of `record_size` bytes; a record
-// too small to hold its own size and type is corrupt.
-std::uint32_t record_payload_length(std::uint16_t record_size);
+// Walks an extension chain, [u16 size R][u8 type][R - 3 bytes of payload]
+// records ended by a 16-bit 0, whose first size has been read already. For
+// each record `on_record(type, payload_length)` runs with the reader at the
+// payload; it must read or skip the payload. Returns the records' sizes added
+// up in 16 bits. A record too small to hold its own size and type is corrupt.
+template <typename OnRecord>
+std::uint16_t read_extension_chain(header_reader& reader, std::uint16_t record_size,
+                                   OnRecord on_record) {
+  std::uint16_t total = 0;
+  while (record_size != 0) {
+    require(record_size >= 3, ERR_CORRUPT);
+    std::uint8_t type = 0;
+    read_byte(reader, type);
+    total = static_cast<std::uint16_t>(total + record_size);
+    on_record(type, static_cast<std::uint32_t>(record_size - 3));
+    read_be16(reader, record_size);
+  }
+  return total;
+}
 
 }  // namespace vorn

@@ -78,29 +78,25 @@ void read_legacy_entry_header(header_reader& reader, entry_record& entry) {
   entry.aux_text.clear();
   entry.ext_flags = 0;
   entry.is_dir = 0;
-  std::uint16_t running_size = LEGACY_HEADER_FIXED_SIZE;
-  while (record_size != 0) {
-    const std::uint32_t payload = record_payload_length(record_size);
-    std::uint8_t type = 0;
-    read_byte(reader, type);
-    running_size = static_cast<std::uint16_t>(running_size + record_size);
-    switch (type) {
-      case LEGACY_EXT_NAME:
-        entry.is_dir = read_legacy_name(payload, reader, entry.name) ? 1 : 0;
-        break;
-      case LEGACY_EXT_DIR:
-        read_legacy_string(payload, reader, entry.dir);
-        std::replace(entry.dir.begin(), entry.dir.end(), LEGACY_DIR_SEPARATOR, '\\');
-        break;
-      case LEGACY_EXT_TEXT:
-        read_legacy_string(payload, reader, entry.aux_text);
-        break;
-      default:
-        reader.skip(payload);
-        break;
-    }
-    read_be16(reader, record_size);
-  }
+  const std::uint16_t records_size =
+      read_extension_chain(reader, record_size, [&](std::uint8_t type, std::uint32_t payload) {
+        switch (type) {
+          case LEGACY_EXT_NAME:
+            entry.is_dir = read_legacy_name(payload, reader, entry.name) ? 1 : 0;
+            break;
+          case LEGACY_EXT_DIR:
+            read_legacy_string(payload, reader, entry.dir);
+            std::replace(entry.dir.begin(), entry.dir.end(), LEGACY_DIR_SEPARATOR, '\\');
+            break;
+          case LEGACY_EXT_TEXT:
+            read_legacy_string(payload, reader, entry.aux_text);
+            break;
+          default:
+            reader.skip(payload);
+            break;
+        }
+      });
+  const auto running_size = static_cast<std::uint16_t>(LEGACY_HEADER_FIXED_SIZE + records_size);
   require(running_size == stored_size, ERR_CORRUPT);
   entry.header_size = running_size;
   require(!entry.name.empty(), ERR_CORRUPT);
