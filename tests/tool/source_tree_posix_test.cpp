@@ -1,0 +1,227 @@
+#include "tool/source_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/posix/testing/special_files.hpp"
+#include "platform/source_status.hpp"
+#include "platform/text.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::temp_dir;
+using testing::write_file;
+
+constexpr std::int64_t FIXED_MTIME = 1700000000;
+constexpr std::int64_t FIXED_ATIME = 1800000000;
+
+// One line per entry: "d " or "f " and the archive path.
+std::vector<std::string> described(const source_tree& tree) {
+  std::vector<std::string> lines;
+  for (const writer_entry& entry : tree.entries) lines.push_back((entry.is_dir ? "d " : "f ") + entry.path);
+  return lines;
+}
+
+// One line per warning or error: the source as named, then the text.
+std::vector<std::string> described(const std::vector<source_notice>& notices) {
+  std::vector<std::string> lines;
+  for (const source_notice& notice : notices) lines.push_back(notice.source + ": " + notice.text);
+  return lines;
+}
+
+// Works in a fresh directory, naming sources relative to it as a user would.
+class SourceTreeTest : public ::testing::Test {
+ protected:
+  SourceTreeTest() : previous_(fs::current_path()) { fs::current_path(dir_.path()); }
+  ~SourceTreeTest() override { fs::current_path(previous_); }
+
+  static void file(const std::string& path, const std::string& bytes = "data") {
+    fs::create_directories(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path());
+    write_file(path, bytes);
+    testing::set_file_times(path, FIXED_ATIME, FIXED_MTIME);
+  }
+
+  source_tree collect(const std::vector<std::string>& paths) const {
+    return collect_sources(paths, options_);
+  }
+
+  temp_dir dir_;
+  fs::path previous_;
+  source_tree_options options_;
+};
+
+TEST_F(SourceTreeTest, EveryDirectoryComesBeforeWhatItHoldsInByteOrder) {
+  file("tree/b");
+  file("tree/a.txt");
+  file("tree/a/x");
+  file("tree/B");
+  file("tree/ä");
+  file("tree/a-z");
+  fs::create_directories("tree/empty");
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\B", "d tree\\a",
+                                                        "f tree\\a\\x", "f tree\\a-z",
+                                                        "f tree\\a.txt", "f tree\\b", "d tree\\empty",
+                                                        "f tree\\ä"}));
+  EXPECT_TRUE(tree.warnings.empty());
+  EXPECT_TRUE(tree.errors.empty());
+}
+
+TEST_F(SourceTreeTest, NamesArePathsBelowEachPathsParent) {
+  file("outer/inner/deep/f");
+  file("other/g");
+  const source_tree tree = collect({"outer/inner/deep", "./other/g", "outer/inner/"});
+  EXPECT_EQ(described(tree),
+            (std::vector<std::string>{"d deep", "f deep\\f", "f g", "d inner", "d inner\\deep",
+                                      "f inner\\deep\\f"}));
+  ASSERT_EQ(tree.entries.size(), 6u);
+  EXPECT_EQ(tree.entries[1].source_file, from_native("outer/inner/deep/f"));
+  EXPECT_EQ(tree.entries[2].source_file, from_native("./other/g"));
+}
+
+TEST_F(SourceTreeTest, RecordsTimesAndTheReadOnlyBit) {
+  file("tree/writable");
+  file("tree/read-only");
+  fs::permissions("tree/read-only", fs::perms::owner_read | fs::perms::group_read);
+  testing::set_file_times("tree", FIXED_ATIME, FIXED_MTIME - 10);
+  const source_tree tree = collect({"tree"});
+  ASSERT_EQ(described(tree),
+            (std::vector<std::string>{"d tree", "f tree\\read-only", "f tree\\writable"}));
+  for (const writer_entry& entry : tree.entries) {
+    source_status status;
+    ASSERT_TRUE(query_source_status(from_native(entry.source_file.empty() ? "tree" : entry.source_file),
+                                    false, status));
+    EXPECT_EQ(entry.mtime, entry.is_dir ? FIXED_MTIME - 10 : FIXED_MTIME) << entry.path;
+    EXPECT_EQ(entry.atime, FIXED_ATIME) << entry.path;
+    // The creation time is recorded where the file system keeps one.
+    EXPECT_EQ(entry.ctime.has_value(), status.creation.has_value()) << entry.path;
+    if (status.creation) {
+      EXPECT_EQ(*entry.ctime, *status.creation) << entry.path;
+    }
+  }
+  EXPECT_EQ(tree.entries[1].attributes, std::optional<std::uint32_t>(ATTRIBUTE_READ_ONLY));
+  EXPECT_EQ(tree.entries[2].attributes, std::nullopt);
+  EXPECT_EQ(tree.entries[0].attributes, std::nullopt);
+}
+
+TEST_F(SourceTreeTest, LeavesOutWhatAnArchiveCannotHoldWithAWarning) {
+  file("tree/kept");
+  file("tree/target");
+  fs::create_directory_symlink("..", "tree/up");
+  fs::create_symlink("target", "tree/link");
+  ASSERT_TRUE(testing::make_fifo("tree/pipe"));
+  ASSERT_TRUE(testing::make_socket_file("tree/socket"));
+  file("tree/colon:name");
+  file("tree/back\\slash");
+  file("tree/tab\tname");
+  file("tree/sub dir/inside");
+  file("tree/sub dir/new\nline/lost");
+  const source_tree tree = collect({"tree", "/dev/null"});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\kept", "d tree\\sub dir",
+                                                        "f tree\\sub dir\\inside", "f tree\\target"}));
+  const std::string refused =
+      "skipped: the self-extractor refuses such a name (a control character, ':' or a reserved name)";
+  EXPECT_EQ(
+      described(tree.warnings),
+      (std::vector<std::string>{
+          "tree/back\\slash: skipped: the name holds a backslash, which an archive takes for a directory separator",
+          "tree/colon:name: " + refused,
+          "tree/link: skipped: a symbolic link (--follow records what it points to)",
+          "tree/pipe: skipped: a named pipe",
+          "tree/socket: skipped: a socket",
+          "tree/sub dir/new\nline: skipped with everything in it: the self-extractor refuses such a name (a control character, ':' or a reserved name)",
+          "tree/tab\tname: " + refused,
+          "tree/up: skipped: a symbolic link (--follow records what it points to)",
+          "/dev/null: skipped: a device",
+      }));
+  EXPECT_TRUE(tree.errors.empty());
+}
+
+TEST_F(SourceTreeTest, FollowsLinksWhenAskedButNotInACircle) {
+  file("tree/data/file", "linked data");
+  fs::create_symlink("data/file", "tree/file-link");
+  fs::create_directory_symlink("data", "tree/dir-link");
+  fs::create_directory_symlink("..", "tree/data/loop");
+  fs::create_symlink("missing", "tree/dangling");
+  options_.follow_links = true;
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree),
+            (std::vector<std::string>{"d tree", "d tree\\data", "f tree\\data\\file", "d tree\\dir-link",
+                                      "f tree\\dir-link\\file", "f tree\\file-link"}));
+  EXPECT_EQ(described(tree.warnings),
+            (std::vector<std::string>{
+                "tree/dangling: skipped: cannot be read",
+                "tree/data/loop: skipped with everything in it: a link to a directory that holds it",
+                "tree/dir-link/loop: skipped with everything in it: a link to a directory that holds it",
+            }));
+}
+
+TEST_F(SourceTreeTest, LeavesOutFilesOf4GiBAndTimesBeyond32Bits) {
+  file("tree/just-fits");
+  fs::resize_file("tree/just-fits", 0xFFFFFFFFu);
+  file("tree/too-big");
+  fs::resize_file("tree/too-big", 0x100000000u);
+  file("tree/from-2040");
+  ASSERT_TRUE(testing::set_file_times("tree/from-2040", FIXED_ATIME, 2208988800));
+  file("tree/read-in-2040");
+  ASSERT_TRUE(testing::set_file_times("tree/read-in-2040", 2208988800, FIXED_MTIME));
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\just-fits",
+                                                        "f tree\\read-in-2040"}));
+  ASSERT_EQ(tree.entries.size(), 3u);
+  EXPECT_EQ(tree.entries[2].atime, std::nullopt);
+  const std::string outside =
+      "skipped: its modification time lies outside the years 1901 to 2038 that an archive holds";
+  EXPECT_EQ(described(tree.warnings),
+            (std::vector<std::string>{
+                "tree/from-2040: " + outside,
+                "tree/read-in-2040: access time not recorded: outside the years 1901 to 2038",
+                "tree/too-big: skipped: 4 GiB or more, beyond what an archive entry holds",
+            }));
+}
+
+TEST_F(SourceTreeTest, LeavesOutNamesTheCodesetCannotHold) {
+  file("tree/日本語.txt");
+  file("tree/café/menu");
+  options_.codeset = CODESET_NATIVE;
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\日本語.txt"}));
+  EXPECT_EQ(described(tree.warnings),
+            (std::vector<std::string>{"tree/café: skipped with everything in it: the name cannot be "
+                                      "stored in code set sjis"}));
+  options_.codeset = CODESET_UTF8;
+  EXPECT_EQ(described(collect({"tree"})),
+            (std::vector<std::string>{"d tree", "d tree\\café", "f tree\\café\\menu",
+                                      "f tree\\日本語.txt"}));
+}
+
+TEST_F(SourceTreeTest, LeavesOutTheArchiveBeingWrittenAndRepeatedNames) {
+  file("tree/out.sfx");
+  file("tree/kept");
+  file("elsewhere/tree/other");
+  options_.leave_out = fs::absolute("tree/out.sfx");
+  const source_tree tree = collect({"tree", "elsewhere/tree"});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\kept"}));
+  EXPECT_EQ(described(tree.warnings),
+            (std::vector<std::string>{
+                "tree/out.sfx: skipped: the archive being written",
+                "elsewhere/tree: skipped with everything in it: the same name as an earlier PATH"}));
+}
+
+TEST_F(SourceTreeTest, APathThatCannotBeRecordedIsAnError) {
+  file("present");
+  const source_tree tree = collect({"missing", "present", "/"});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"f present"}));
+  EXPECT_EQ(described(tree.errors),
+            (std::vector<std::string>{"missing: No such file or directory",
+                                      "/: has no name of its own to record; name what it holds"}));
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,33 @@
+#include "tool/archive_name.hpp"
+
+#include "archive/safe_path.hpp"
+#include "platform/text.hpp"
+#include "tool/command_line.hpp"
+
+namespace vorn {
+
+std::filesystem::path recorded_name(const std::filesystem::path& path) {
+  std::filesystem::path normal = std::filesystem::absolute(path).lexically_normal();
+  if (!normal.has_filename()) normal = normal.parent_path();  // "dir/" ends in an empty name
+  return normal.filename();
+}
+
+mapped_name map_component(const std::string& native_component, std::uint8_t codeset) {
+  mapped_name mapped;
+  // Native names on Windows cannot hold a backslash; on POSIX one would
+  // split the name in two on extraction.
+  if (native_component.find('\\') != std::string::npos) {
+    mapped.refusal = "the name holds a backslash, which an archive takes for a directory separator";
+    return mapped;
+  }
+  from_native(native_component, mapped.internal);
+  if (!is_representable(codeset, mapped.internal)) {
+    mapped.refusal = std::string("the name cannot be stored in code set ") + codeset_name(codeset);
+  } else if (!is_safe_entry_path(mapped.internal)) {
+    mapped.refusal =
+        "the self-extractor refuses such a name (a control character, ':' or a reserved name)";
+  }
+  return mapped;
+}
+
+}  // namespace vorn

@@ -1,0 +1,97 @@
+#include "tool/entry_listing.hpp"
+
+#include <cstdio>
+#include <ctime>
+
+#include "archive/console_name.hpp"
+#include "codec/codec.hpp"
+#include "platform/paths.hpp"
+
+namespace vorn {
+
+namespace {
+
+std::string counted(std::size_t count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+const char* method_name(std::uint8_t method, char (&other)[8]) {
+  if (method == METHOD_STORED) return "stored";
+  if (method == METHOD_VOR) return "vor";
+  std::snprintf(other, sizeof other, "m%u", static_cast<unsigned>(method));
+  return other;
+}
+
+bool is_read_only(const entry_record& entry) {
+  return (entry.ext_flags & HAS_ATTRIBUTES) != 0 && (entry.attributes & ATTRIBUTE_READ_ONLY) != 0;
+}
+
+}  // namespace
+
+std::string entry_display_name(const entry_record& entry) {
+  const std::string path = path_join(entry.dir, entry.name);
+  return console_name(entry.is_dir != 0 ? path + "\\" : path);
+}
+
+std::string format_local_time(std::int32_t seconds) {
+  const std::time_t time = seconds;
+  const std::tm* local = std::localtime(&time);
+  if (local == nullptr) return "---------- --:--:--";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+  return text;
+}
+
+std::string listing_heading(bool verbose) {
+  return verbose ? "      Size      Packed  Method  CRC-32    Attr  Modified             Name\n"
+                 : "      Size  Modified             Name\n";
+}
+
+std::string listing_line(const entry_record& entry, bool verbose) {
+  const bool is_dir = entry.is_dir != 0;
+  char size[24] = "";
+  if (!is_dir) std::snprintf(size, sizeof size, "%u", entry.original_size);
+  const std::string modified = format_local_time(entry.mtime);
+  const std::string name = entry_display_name(entry);
+  char line[160];
+  if (!verbose) {
+    std::snprintf(line, sizeof line, "%10s  %-19s  ", size, modified.c_str());
+    return line + name + "\n";
+  }
+  char packed[24] = "";
+  char crc[16] = "";
+  char other[8];
+  const char* method = "";
+  if (!is_dir) {
+    std::snprintf(packed, sizeof packed, "%u", entry.compressed_size);
+    std::snprintf(crc, sizeof crc, "%08X", entry.crc);
+    method = method_name(entry.method, other);
+  }
+  std::snprintf(line, sizeof line, "%10s  %10s  %-6s  %-8s  %-4s  %-19s  ", size, packed, method,
+                crc, is_read_only(entry) ? "R" : "-", modified.c_str());
+  return line + name + "\n";
+}
+
+std::string listing_totals(const std::vector<entry_record>& entries, bool verbose) {
+  std::uint64_t original = 0;
+  std::uint64_t compressed = 0;
+  std::size_t files = 0;
+  for (const entry_record& entry : entries) {
+    original += entry.original_size;
+    compressed += entry.compressed_size;
+    if (entry.is_dir == 0) ++files;
+  }
+  const std::string count = counted(files, "file", "files") + ", " +
+                            counted(entries.size() - files, "directory", "directories");
+  char line[160];
+  if (verbose) {
+    std::snprintf(line, sizeof line, "%10llu  %10llu  %-6s  %-8s  %-4s  %-19s  ",
+                  static_cast<unsigned long long>(original),
+                  static_cast<unsigned long long>(compressed), "", "", "", "");
+  } else {
+    std::snprintf(line, sizeof line, "%10llu  %-19s  ", static_cast<unsigned long long>(original), "");
+  }
+  return line + count + "\n";
+}
+
+}  // namespace vorn

@@ -1,0 +1,25 @@
+#pragma once
+// The lines vorn prints for catalogue entries: by `vorn list`, and by
+// `vorn create` and `vorn sfx` with -v. Times are local, as `ls` shows them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive.hpp"
+
+namespace vorn {
+
+// The entry's path in the native form, ready to print: a directory ends in
+// a separator, and control characters show as '?'.
+std::string entry_display_name(const entry_record& entry);
+
+// "2023-11-14 22:13:20" in local time.
+std::string format_local_time(std::int32_t seconds);
+
+// The column heading, one line per entry and the totals, each with its newline.
+std::string listing_heading(bool verbose);
+std::string listing_line(const entry_record& entry, bool verbose);
+std::string listing_totals(const std::vector<entry_record>& entries, bool verbose);
+
+}  // namespace vorn

@@ -1,0 +1,108 @@
+#include <cstdio>
+
+#include "archive/console_name.hpp"
+#include "archive/result_code.hpp"
+#include "archive/safe_path.hpp"
+#include "platform/file.hpp"
+#include "platform/paths.hpp"
+#include "platform/text.hpp"
+#include "tool/entry_listing.hpp"
+#include "tool/opened_archive.hpp"
+#include "tool/read_commands.hpp"
+#include "tool/report.hpp"
+
+namespace vorn {
+
+namespace {
+
+// True when a symbolic link already stands at some component of `relative`
+// below `target`: what the entry writes would land wherever it points.
+bool passes_through_link(const std::string& target, const std::string& relative) {
+  std::string path = target;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = relative.find('\\', start);
+    path = path_join(path, relative.substr(start, end - start));
+    if (is_symbolic_link(path)) return true;
+    file_status status;
+    if (end == std::string::npos || stat_path(path, status) != 0) return false;
+    start = end + 1;
+  }
+}
+
+class extraction {
+ public:
+  extraction(archive_handle& handle, std::string target, verbosity talk)
+      : handle_(handle), target_(std::move(target)), talk_(talk) {}
+
+  // True when the entry was written, or its directory was already there.
+  bool extract(const entry_record& entry) {
+    const std::string relative = path_join(entry.dir, entry.name);
+    // Checked before anything touches the disk for this entry.
+    if (!is_safe_entry_path(relative)) {
+      report_failure(console_name(relative), "Unsafe path refused.");
+      return false;
+    }
+    if (passes_through_link(target_, relative)) {
+      report_failure(console_name(relative), "refused: a symbolic link stands in its path");
+      return false;
+    }
+    const std::string target_path = path_join(target_, relative);
+    file_status status;
+    const bool exists = stat_path(target_path, status) == 0;
+    if (entry.is_dir != 0 && exists && (status.mode & MODE_DIRECTORY) != 0) return written(entry);
+    if (exists) {
+      report_failure(console_name(target_path), "already exists; not overwritten");
+      return false;
+    }
+    if (!entry.dir.empty() && !make_dirs(path_join(target_, entry.dir))) {
+      report_failure(console_name(path_join(target_, entry.dir)), result_message(ERR_CANT_WRITE));
+      return false;
+    }
+    const int result = arc_extract(&handle_, entry, target_path, nullptr, nullptr);
+    if (result != OK) {
+      report_failure(console_name(target_path), result_message(result));
+      return false;
+    }
+    return written(entry);
+  }
+
+ private:
+  bool written(const entry_record& entry) const {
+    if (talk_ == verbosity::verbose) std::printf("%s\n", entry_display_name(entry).c_str());
+    return true;
+  }
+
+  archive_handle& handle_;
+  std::string target_;
+  verbosity talk_;
+};
+
+}  // namespace
+
+int run_extract_command(const tool_options& options) {
+  opened_archive archive(options.archive);
+  archive_handle* handle = archive.handle();
+  if (handle == nullptr) return EXIT_FAILED;
+  const std::string target = from_native(options.target_directory);
+  if (!handle->entries.empty() && !make_dirs(target)) {
+    report_failure(options.target_directory, result_message(ERR_CANT_WRITE));
+    return EXIT_FAILED;
+  }
+  extraction run(*handle, target, options.talk);
+  std::size_t failed = 0;
+  for (const entry_record& entry : handle->entries) {
+    if (!run.extract(entry)) ++failed;
+  }
+  if (options.talk != verbosity::quiet) {
+    const std::size_t count = handle->entries.size() - failed;
+    std::printf("%s: %zu %s extracted into %s", without_control_bytes(options.archive).c_str(),
+                count, count == 1 ? "entry" : "entries",
+                target.empty() ? "." : without_control_bytes(options.target_directory).c_str());
+    if (failed != 0) std::printf(", %zu failed", failed);
+    std::printf("\n");
+  }
+  return failed == 0 && !archive.stub_damaged() ? EXIT_OK : EXIT_FAILED;
+}
+
+}  // namespace vorn

@@ -1,0 +1,26 @@
+#include <cstdio>
+
+#include "tool/entry_listing.hpp"
+#include "tool/opened_archive.hpp"
+#include "tool/read_commands.hpp"
+
+namespace vorn {
+
+int run_list_command(const tool_options& options) {
+  const opened_archive archive(options.archive);
+  if (archive.handle() == nullptr) return EXIT_FAILED;
+  const std::vector<entry_record>& entries = archive.handle()->entries;
+  if (options.talk == verbosity::quiet) {
+    for (const entry_record& entry : entries) {
+      std::printf("%s\n", entry_display_name(entry).c_str());
+    }
+  } else {
+    const bool verbose = options.talk == verbosity::verbose;
+    std::fputs(listing_heading(verbose).c_str(), stdout);
+    for (const entry_record& entry : entries) std::fputs(listing_line(entry, verbose).c_str(), stdout);
+    std::fputs(listing_totals(entries, verbose).c_str(), stdout);
+  }
+  return archive.stub_damaged() ? EXIT_FAILED : EXIT_OK;
+}
+
+}  // namespace vorn

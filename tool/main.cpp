@@ -1,0 +1,17 @@
+// The vorn command: makes self-extractors and archives, and lists, tests and
+// extracts them.
+
+#include <string>
+#include <vector>
+
+#include "platform/process.hpp"
+#include "tool/run.hpp"
+
+int main(int argc, char** argv) {
+  // The system's own name of the running file, so that a vorn started
+  // through a link or from the search path still finds its stubs.
+  std::string program = vorn::module_file_name();
+  if (program.empty() && argc > 0) program = argv[0];
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return vorn::run_vorn(program, arguments);
+}

@@ -1,0 +1,35 @@
+#include "tool/run.hpp"
+
+#include <cstdio>
+#include <exception>
+
+#include "tool/command_line.hpp"
+#include "tool/make_command.hpp"
+#include "tool/read_commands.hpp"
+#include "tool/report.hpp"
+
+namespace vorn {
+
+int run_vorn(const std::string& program, const std::vector<std::string>& arguments) {
+  const parsed_command_line parsed = parse_command_line(arguments);
+  std::fputs(parsed.output.c_str(), stdout);
+  std::fputs(parsed.error.c_str(), stderr);
+  if (!parsed.run) return parsed.exit_status;
+
+  const tool_options& options = parsed.options;
+  try {
+    switch (options.command) {
+      case tool_command::sfx:
+      case tool_command::create: return run_make_command(options, program);
+      case tool_command::list: return run_list_command(options);
+      case tool_command::test: return run_test_command(options);
+      case tool_command::extract: return run_extract_command(options);
+    }
+  } catch (const std::exception& error) {
+    // Out of memory, or a file-system call of the standard library that failed.
+    report_failure("", error.what());
+  }
+  return EXIT_FAILED;
+}
+
+}  // namespace vorn
