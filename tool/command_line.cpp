@@ -1,7 +1,7 @@
 #include "tool/command_line.hpp"
 
 #include <algorithm>
-#include <map>
+#include <iterator>
 
 #include <CLI/CLI.hpp>
 
@@ -21,17 +21,36 @@ constexpr codeset_choice CODESETS[] = {
     {"eucjp", CODESET_EUCJP},
 };
 
-const std::map<std::string, method_policy> METHODS = {
-    {"vor", method_policy::smallest},
+struct method_choice {
+  const char* name;
+  method_policy method;
+};
+
+constexpr method_choice METHODS[] = {
+    {"vor", method_policy::smallest},  // stored where VOR would not come out smaller
     {"stored", method_policy::stored},
 };
 
-// Numbers, not characters: CLI11 would read a std::uint8_t as a letter.
-std::map<std::string, unsigned> codeset_map() {
-  std::map<std::string, unsigned> names;
-  for (const codeset_choice& choice : CODESETS) names.emplace(choice.name, choice.codeset);
+// The names an option takes, for CLI11's check.
+template <typename Choice, std::size_t count>
+std::vector<std::string> names_of(const Choice (&choices)[count]) {
+  std::vector<std::string> names;
+  for (const Choice& choice : choices) names.emplace_back(choice.name);
   return names;
 }
+
+// The choice of that name; the check has made sure there is one.
+template <typename Choice, std::size_t count>
+const Choice& chosen(const Choice (&choices)[count], const std::string& name) {
+  return *std::find_if(std::begin(choices), std::end(choices),
+                       [&](const Choice& choice) { return name == choice.name; });
+}
+
+// What the options that take names were given.
+struct named_values {
+  std::string method = "vor";
+  std::string codeset = "utf8";
+};
 
 struct talk_help {
   const char* quiet;
@@ -50,16 +69,16 @@ void add_talk_options(CLI::App& command, const talk_help& help, bool& quiet, boo
 }
 
 // The options of the two commands that write archives.
-void add_writing_options(CLI::App& command, tool_options& options, unsigned& codeset) {
+void add_writing_options(CLI::App& command, tool_options& options, named_values& named) {
   command.add_option("OUT", options.output, "the file to write")->required()->type_name("");
   command.add_option("PATH", options.paths, "files and directories to record")
       ->required()
       ->type_name("");
-  command.add_option("-m,--method", options.method, "compression: vor (the default) or stored")
-      ->transform(CLI::CheckedTransformer(METHODS))
+  command.add_option("-m,--method", named.method, "compression: vor (the default) or stored")
+      ->check(CLI::IsMember(names_of(METHODS)))
       ->option_text("vor|stored");
-  command.add_option("--codeset", codeset, "code set of the names (default utf8)")
-      ->transform(CLI::CheckedTransformer(codeset_map()))
+  command.add_option("--codeset", named.codeset, "code set of the names (default utf8)")
+      ->check(CLI::IsMember(names_of(CODESETS)))
       ->option_text("utf8|ucs4|sjis|eucjp");
   command.add_option("-j,--jobs", options.threads, "encoding threads (default: one per core)")
       ->check(CLI::Range(1u, 1024u))
@@ -89,7 +108,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
   tool_options& options = parsed.options;
   bool quiet = false;
   bool verbose = false;
-  unsigned codeset = CODESET_UTF8;
+  named_values named;
 
   CLI::App app("vorn makes self-extractors and archives, and lists, tests and extracts them.",
                "vorn");
@@ -98,14 +117,14 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
   app.footer("Run 'vorn COMMAND --help' for the options of one command.");
 
   CLI::App* sfx = app.add_subcommand("sfx", "make a self-extractor from files and directories");
-  add_writing_options(*sfx, options, codeset);
+  add_writing_options(*sfx, options, named);
   CLI::Option* stub = sfx->add_option("--stub", options.stub, "the stub to put in front")
                           ->option_text("FILE");
   sfx->add_flag("--windows", options.windows_stub, "use the installed Windows stub (vornsfx.exe)")
       ->excludes(stub);
 
   CLI::App* create = app.add_subcommand("create", "make a plain archive from files and directories");
-  add_writing_options(*create, options, codeset);
+  add_writing_options(*create, options, named);
 
   CLI::App* list = app.add_subcommand("list", "list the entries of an archive or self-extractor");
   CLI::App* test = app.add_subcommand("test", "decode every entry and check its CRC-32");
@@ -158,7 +177,8 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
   for (const auto& [command, value] : commands) {
     if (command->parsed()) options.command = value;
   }
-  options.codeset = static_cast<std::uint8_t>(codeset);
+  options.method = chosen(METHODS, named.method).method;
+  options.codeset = chosen(CODESETS, named.codeset).codeset;
   options.talk = quiet ? verbosity::quiet : verbose ? verbosity::verbose : verbosity::normal;
   parsed.run = true;
   return parsed;

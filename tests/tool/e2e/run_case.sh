@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case of the vorn command: a bash script in cases/ that
+# builds trees on disk and runs the real vorn on them, and the
+# self-extractors it makes. Collected over the whole case and compared byte
+# for byte with the files beside the script:
+#
+#   <name>.sh.stdout.exact   vorn's standard output
+#   <name>.sh.stderr.exact   vorn's standard error
+#   <name>.sh.exit           vorn's exit status, one line a run
+#   <name>.sh.files.exact    what the script itself prints: trees on disk,
+#                            and the exit status of every self-extractor run
+#
+# A missing file stands for empty output. VORN_E2E_BLESS=1 writes the files
+# from what the run gave, to be read and committed.
+#
+# Usage: run_case.sh CASE_SCRIPT WORK_DIR VORN STUB BUILD_DIR [MAKE_SFX FIXTURES_DIR]
+# Exit status: 0 pass, 1 fail, 77 skipped (the script called `skip`).
+set -euo pipefail
+
+case_script=$(realpath "$1")
+work=$2
+VORN_PROGRAM=$(realpath "$3")
+STUB=$(realpath "$4")
+BUILD_DIR=$(realpath "$5")
+MAKE_SFX=${6:+$(realpath "$6")}
+FIXTURES=${7:+$(realpath "$7")}
+export VORN_PROGRAM STUB BUILD_DIR MAKE_SFX FIXTURES
+
+rm -rf "$work"
+mkdir -p "$work/run" "$work/.collected"
+work=$(cd "$work" && pwd -P)
+collected=$work/.collected
+: >"$collected/stdout"
+: >"$collected/stderr"
+: >"$collected/exit"
+
+# Listings print local times; permissions of new files follow the umask.
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
+
+# vorn ARGUMENT...: runs the vorn under test, collecting what it writes.
+vorn() {
+  local status=0
+  "$VORN_PROGRAM" "$@" >>"$collected/stdout" 2>>"$collected/stderr" || status=$?
+  echo "$status" >>"$collected/exit"
+}
+
+# run_sfx PROGRAM [ARGUMENT]: runs a self-extractor; its own texts belong to
+# its own tests, so only its exit status is shown.
+run_sfx() {
+  local status=0
+  "$@" >/dev/null 2>&1 </dev/null || status=$?
+  printf '%s %s: exit %s\n' "${1##*/}" "${2-}" "$status"
+}
+
+# put PATH [TEXT]: a file holding TEXT (default: its own path), modified at
+# a fixed time and last read at a fixed time in the future, so that reading
+# it does not move its access time.
+put() {
+  mkdir -p "$(dirname "$1")"
+  printf '%s' "${2-$1}" >"$1"
+  touch -m -d @1700000000 "$1"
+  touch -a -d @1900000000 "$1"
+}
+
+# show_tree DIRECTORY...: every entry below, sorted by bytes: "d MODE path",
+# "f MODE MTIME ATIME SIZE CRC path" (the CRC of cksum), or "l path -> target".
+# Directory times are not restored by extraction, so they are not shown.
+show_tree() {
+  local top path
+  for top in "$@"; do
+    find "$top" -mindepth 1 | LC_ALL=C sort | while IFS= read -r path; do
+      if [ -L "$path" ]; then
+        printf 'l %s -> %s\n' "$path" "$(readlink "$path")"
+      elif [ -d "$path" ]; then
+        printf 'd %s %s\n' "$(stat -c %A "$path")" "$path"
+      else
+        read -r crc size < <(cksum <"$path")
+        printf 'f %s %s %s %s %s %s\n' "$(stat -c %A "$path")" \
+          "$(date -u -d "@$(stat -c %Y "$path")" +%FT%T)" \
+          "$(date -u -d "@$(stat -c %X "$path")" +%FT%T)" "$size" "$crc" "$path"
+      fi
+    done
+  done
+}
+
+# show_names DIRECTORY...: only the kind and the path of every entry below,
+# for trees whose times are not fixed.
+show_names() {
+  find "$@" -mindepth 1 -printf '%y %p\n' | LC_ALL=C sort -k2
+}
+
+skip() {
+  echo "skipped: $*" >&2
+  exit 77
+}
+
+status=0
+(
+  cd "$work/run"
+  # shellcheck source=/dev/null
+  source "$case_script"
+) </dev/null >"$collected/files" || status=$?
+[ "$status" -eq 77 ] && exit 77
+if [ "$status" -ne 0 ]; then
+  echo "the case script itself failed with status $status" >&2
+  exit 1
+fi
+
+kinds=(stdout.exact stderr.exact exit files.exact)
+actual_of() {
+  case $1 in
+    stdout.exact) echo "$collected/stdout" ;;
+    stderr.exact) echo "$collected/stderr" ;;
+    exit) echo "$collected/exit" ;;
+    files.exact) echo "$collected/files" ;;
+  esac
+}
+
+failed=0
+for kind in "${kinds[@]}"; do
+  actual=$(actual_of "$kind")
+  expected=$case_script.$kind
+  if [ "${VORN_E2E_BLESS:-0}" = 1 ]; then
+    if [ -s "$actual" ]; then cp "$actual" "$expected"; else rm -f "$expected"; fi
+    continue
+  fi
+  [ -e "$expected" ] || expected=/dev/null
+  if ! cmp -s "$expected" "$actual"; then
+    echo "--- $kind differs (expected, then actual):" >&2
+    diff -u <(cat -A "$expected") <(cat -A "$actual") >&2 || true
+    failed=1
+  fi
+done
+exit "$failed"
