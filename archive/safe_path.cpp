@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "platform/file.hpp"
 #include "platform/name_rules.hpp"
+#include "platform/paths.hpp"
 #include "platform/text.hpp"
 
 // A path is checked twice: as the archive gives it, and in the native form
@@ -70,6 +72,18 @@ bool is_safe_entry_path(const std::string& relative, const std::string& native,
 
 bool is_safe_entry_path(const std::string& relative) {
   return is_safe_entry_path(relative, to_native(relative), native_codeset());
+}
+
+bool leads_through_link(const std::string& target_directory, const std::string& relative) {
+  std::string directory = target_directory;
+  std::size_t component_start = 0;
+  for (std::size_t i = 0; i < relative.size(); ++i) {
+    if (!is_separator(relative[i])) continue;
+    directory = path_join(directory, relative.substr(component_start, i - component_start));
+    if (is_symbolic_link(directory)) return true;
+    component_start = i + 1;
+  }
+  return false;
 }
 
 }  // namespace vorn

@@ -19,4 +19,10 @@ bool is_safe_entry_path(const std::string& relative);
 bool is_safe_entry_path(const std::string& relative, const std::string& native,
                         std::uint8_t native_set);
 
+// True when a directory on the way from `target_directory` to `relative`
+// below it already exists as a link (any reparse point on Windows), through
+// which the entry would land wherever the link points. The last component
+// may be a link: extraction replaces it rather than writing through it.
+bool leads_through_link(const std::string& target_directory, const std::string& relative);
+
 }  // namespace vorn

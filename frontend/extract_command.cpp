@@ -66,8 +66,8 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
     }
     const std::string entry_path = path_join(entry.dir, entry.name);
     const std::string relative = options.keep_paths ? entry_path : entry.name;
-    // Checked before anything touches the disk for this entry.
-    if (!is_safe_entry_path(relative)) {
+    // Checked before anything is created for this entry.
+    if (!is_safe_entry_path(relative) || leads_through_link(target, relative)) {
       report_error(OK, without_control_bytes(entry_path) + ": Unsafe path refused.");
       last_result = ERR_PERMISSION;
       continue;

@@ -1,0 +1,104 @@
+// arc_extract over links at the destination's name: the entry replaces the
+// link itself and never writes through it, so what the link points at is
+// unchanged; a hard link's other name keeps its old bytes; a failed
+// extraction leaves the link as it was.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "archive/archive.hpp"
+#include "archive/header_encoding.hpp"
+#include "archive/result_code.hpp"
+#include "archive/writer.hpp"
+#include "tests/support/image_edit.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string NEW_BYTES = "the entry's bytes";
+
+// Every file's bytes and every link's target below `top`, by relative path.
+std::map<std::string, std::string> snapshot(const fs::path& top) {
+  std::map<std::string, std::string> found;
+  for (const auto& item : fs::recursive_directory_iterator(top)) {
+    const std::string relative = fs::relative(item.path(), top).generic_string();
+    if (item.is_symlink()) {
+      found[relative] = "link to " + fs::read_symlink(item.path()).string();
+    } else if (item.is_regular_file()) {
+      found[relative] = testing::read_file(item.path());
+    } else {
+      found[relative] = "directory";
+    }
+  }
+  return found;
+}
+
+struct link_case {
+  const char* name;
+  // Puts something at out/dest; outside/ holds the file "target".
+  void (*arrange)(const fs::path& dest);
+  bool crc_matches;
+  int result;
+};
+
+void PrintTo(const link_case& c, std::ostream* out) { *out << c.name; }
+
+void file_link(const fs::path& dest) { fs::create_symlink("../outside/target", dest); }
+void dangling_link(const fs::path& dest) { fs::create_symlink("../outside/new", dest); }
+void directory_link(const fs::path& dest) { fs::create_directory_symlink("../outside", dest); }
+void hard_link(const fs::path& dest) {
+  fs::create_hard_link(dest.parent_path().parent_path() / "outside" / "target", dest);
+}
+
+class ExtractOverLink : public ::testing::TestWithParam<link_case> {};
+
+TEST_P(ExtractOverLink, ReplacesTheLinkOrLeavesItNeverWritesThrough) {
+  const link_case& c = GetParam();
+  testing::temp_dir dir;
+  fs::create_directory(dir.path() / "outside");
+  fs::create_directory(dir.path() / "out");
+  testing::write_file(dir.path() / "outside" / "target", "old bytes");
+  c.arrange(dir.path() / "out" / "dest");
+  const auto outside_before = snapshot(dir.path() / "outside");
+  const auto out_before = snapshot(dir.path() / "out");
+
+  archive_image image = build_archive({file_entry("dest", NEW_BYTES)});
+  if (!c.crc_matches) {
+    const entry_record& entry = image.entries[0];
+    testing::set_be32(image.bytes, testing::field_at(entry, ENTRY_CRC_OFFSET), ~entry.crc);
+  }
+  testing::write_file(dir.path() / "archive", image.bytes);
+  archive_handle* handle = nullptr;
+  ASSERT_EQ(arc_open(&handle, dir.internal("archive"), 0x105), OK);
+  EXPECT_EQ(arc_extract(handle, handle->entries[0], dir.internal("out\\dest"), nullptr, nullptr),
+            c.result);
+  arc_close(handle);
+
+  EXPECT_EQ(snapshot(dir.path() / "outside"), outside_before);
+  if (c.result == OK) {
+    EXPECT_EQ(snapshot(dir.path() / "out"), (std::map<std::string, std::string>{{"dest", NEW_BYTES}}));
+  } else {
+    EXPECT_EQ(snapshot(dir.path() / "out"), out_before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ExtractOverLink,
+    ::testing::Values(link_case{"FileLink", file_link, true, OK},
+                      link_case{"FileLinkBadCrc", file_link, false, ERR_CRC},
+                      // Nothing may appear where a dangling link points.
+                      link_case{"DanglingLink", dangling_link, true, OK},
+                      link_case{"HardLink", hard_link, true, OK},
+                      link_case{"HardLinkBadCrc", hard_link, false, ERR_CRC},
+                      // A link to a directory stands for a directory.
+                      link_case{"DirectoryLink", directory_link, true, ERR_PERMISSION}));
+
+}  // namespace
+}  // namespace vorn

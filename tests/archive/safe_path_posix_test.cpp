@@ -1,0 +1,59 @@
+#include "archive/safe_path.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "tests/support/temp_dir.hpp"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct link_case {
+  const char* relative;
+  bool through_link;
+};
+
+void PrintTo(const link_case& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.relative));
+}
+
+// A target directory holding a real directory (with a link inside), links
+// to a directory and to a file outside, and a dangling link.
+class LeadsThroughLink : public ::testing::TestWithParam<link_case> {
+ protected:
+  LeadsThroughLink() {
+    fs::create_directory(temp_.path() / "outside");
+    testing::write_file(temp_.path() / "outside" / "file", "");
+    const fs::path target = temp_.path() / "target";
+    fs::create_directories(target / "real");
+    fs::create_directory_symlink("../outside", target / "dir-link");
+    fs::create_directory_symlink("../../outside", target / "real" / "inner-link");
+    fs::create_symlink("../outside/file", target / "file-link");
+    fs::create_symlink("../outside/missing", target / "dangling");
+  }
+
+  testing::temp_dir temp_;
+};
+
+TEST_P(LeadsThroughLink, OnlyDirectoriesOnTheWayCount) {
+  EXPECT_EQ(leads_through_link(temp_.internal("target"), GetParam().relative), GetParam().through_link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LeadsThroughLink,
+    ::testing::Values(
+        link_case{"x", false}, link_case{"real\\x", false}, link_case{"real\\\\x", false},
+        link_case{"missing\\deeper\\x", false},
+        // A link as the last component is replaced, not written through.
+        link_case{"dir-link", false}, link_case{"file-link", false}, link_case{"real\\inner-link", false},
+        link_case{"dir-link\\x", true}, link_case{"dir-link/x", true}, link_case{"dir-link\\sub\\x", true},
+        link_case{"real\\inner-link\\x", true}, link_case{"real/inner-link/x", true},
+        link_case{"file-link\\x", true}, link_case{"dangling\\x", true}));
+
+}  // namespace
+}  // namespace vorn

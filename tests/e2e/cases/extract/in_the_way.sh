@@ -1,0 +1,10 @@
+# A file where an entry needs a directory, and a directory where an entry
+# needs a file: each entry fails with its code and nothing else changes;
+# with f the good file is extracted after them.
+make_sfx in_the_way
+mkdir -p out/occupied
+echo blocker >out/blocker
+echo kept >out/occupied/kept
+sfx eyw=out
+sfx efyw=out
+show_files
