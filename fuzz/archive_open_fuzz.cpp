@@ -45,7 +45,9 @@ int expected_test_result(std::span<const std::uint8_t> file, const entry_record&
   // to the end of the file when that comes first.
   const auto start = static_cast<std::size_t>(entry.header_pos + entry.header_size);
   std::span<const std::uint8_t> data;
-  if (start < file.size()) data = file.subspan(start, std::min<std::size_t>(entry.compressed_size, file.size() - start));
+  if (start < file.size()) {
+    data = file.subspan(start, std::min<std::size_t>(entry.compressed_size, file.size() - start));
+  }
   if (entry.method == METHOD_STORED) {
     return crc32_of(data.data(), static_cast<std::uint32_t>(data.size())) == entry.crc ? OK : ERR_CRC;
   }

@@ -19,6 +19,8 @@
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "platform/text.hpp"
+#include "archive/header_encoding.hpp"
+#include "tests/support/image_edit.hpp"
 #include "tests/support/legacy_builder.hpp"
 
 namespace vorn {
@@ -145,7 +147,8 @@ std::string legacy_archive_bytes() {
   nested.records.push_back(testing::legacy_dir("docs\\sub"));
   nested.records.push_back(testing::legacy_text("entry text"));
   return testing::legacy_archive(
-      {compressed, testing::legacy_file("plain.txt", "stored data"), testing::legacy_directory("docs"), nested});
+      {compressed, testing::legacy_file("plain.txt", "stored data"),
+       testing::legacy_directory("docs"), nested});
 }
 
 void write_archive_seeds(const fs::path& corpus, const std::string& target) {
@@ -169,6 +172,32 @@ void write_archive_seeds(const fs::path& corpus, const std::string& target) {
              testing::prefixed_legacy_sfx(STUB, 5, legacy, testing::byte_order::little_endian).bytes);
 }
 
+// For the extraction target, whose target directory holds a link to a
+// directory beside it ("link"), a link to a file there ("file-link") and an
+// old file ("old.txt"): entries that aim at each, and names that climb out.
+void write_hostile_seeds(const fs::path& corpus) {
+  archive_image image = build_sfx(STUB, {
+      file_entry("link\\evil.txt", "through the directory link"),
+      file_entry("file-link", "over the file link"),
+      file_entry("old.txt", "new bytes that fail their check"),
+      file_entry("..\\outside\\evil.txt", "climbing out"),
+      file_entry("chkspc0", "a probe name"),
+      directory_entry("link\\sub"),
+  });
+  const entry_record& old_file = image.entries[2];
+  testing::set_be32(image.bytes, testing::field_at(old_file, ENTRY_CRC_OFFSET), ~old_file.crc);
+  write_seed(corpus, "extract", "hostile", image.bytes);
+  const writer_entry deeper =
+      file_entry("link\\a\\b.txt", repeated("ab", 100)).with_method(method_policy::vor);
+  write_seed(corpus, "extract", "into-link", build_sfx(STUB, {deeper}).bytes);
+}
+
+void write_command_line_seeds(const fs::path& corpus) {
+  for (const char* argument : {"", "x", "ewqyf", "EW=out", "ew=a=b", "lv", "tqf", "w=out", "lq"}) {
+    write_seed(corpus, "command_line", argument[0] == '\0' ? "empty" : argument, argument);
+  }
+}
+
 }  // namespace
 }  // namespace vorn
 
@@ -181,5 +210,8 @@ int main(int argc, char** argv) {
   vorn::write_codec_seeds(corpus);
   vorn::write_text_seeds(corpus);
   vorn::write_archive_seeds(corpus, "archive_open");
+  vorn::write_archive_seeds(corpus, "extract");
+  vorn::write_hostile_seeds(corpus);
+  vorn::write_command_line_seeds(corpus);
   return 0;
 }

@@ -78,7 +78,8 @@ class length_chooser {
 };
 
 void check_chosen_lengths(std::span<const std::uint8_t> input) {
-  const std::span<const std::uint8_t> block = input.first(std::min<std::size_t>(input.size(), VOR_BLOCK_SIZE));
+  const std::span<const std::uint8_t> block =
+      input.first(std::min<std::size_t>(input.size(), VOR_BLOCK_SIZE));
   if (block.size() < 2) return;
   std::uint32_t seed = 0;
   for (std::size_t i = 0; i < std::min<std::size_t>(block.size(), 4); ++i) seed = (seed << 8) | block[i];

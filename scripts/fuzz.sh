@@ -6,7 +6,7 @@
 # Each one starts from its committed corpus, fuzz/corpus/<target>/; inputs it
 # adds go to build/fuzz-corpus/<target>/, not into the repository (merge the
 # worth-keeping ones with -merge=1). A failing input is kept as
-# build/fuzz-corpus/<target>/crash-* (or leak-*, timeout-*) and fails the run.
+# build/fuzz-corpus/<target>-crash-* (or -leak-*, -timeout-*) and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -35,8 +35,17 @@ max_len() {
   esac
 }
 
-# Standard output is closed: the extract command's progress lines would only
-# slow it down. libFuzzer's reports go to standard error, kept in the log.
+# Streams closed (libFuzzer's -close_fd_mask): standard output everywhere;
+# standard error too for extraction, whose error lines would fill the log.
+# libFuzzer's own reports still reach the log; replay a failing input to
+# see its check's message.
+closed_streams() {
+  case $1 in
+    extract) echo 3 ;;
+    *) echo 1 ;;
+  esac
+}
+
 fuzz_one() {
   local name=$1 work=build/fuzz-corpus/$1
   mkdir -p "$work"
@@ -47,7 +56,8 @@ fuzz_one() {
   esac
   "build/fuzz/fuzz/${name}_fuzz" "$work" "fuzz/corpus/$name" "${dictionary[@]}" \
     -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=20 -rss_limit_mb=4096 \
-    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/" >"$work.log" 2>&1
+    -close_fd_mask="$(closed_streams "$name")" -print_final_stats=1 -artifact_prefix="$work-" \
+    >"$work.log" 2>&1
 }
 
 pids=()

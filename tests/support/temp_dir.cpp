@@ -11,10 +11,9 @@ namespace vorn::testing {
 namespace {
 
 // A directory name unique to this process and call.
-std::filesystem::path unique_directory() {
+std::filesystem::path unique_directory(const std::filesystem::path& base) {
   static std::atomic<unsigned> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  const auto base = std::filesystem::temp_directory_path();
   for (;;) {
     auto candidate = base / ("vorn-test-" + std::to_string(now) + "-" +
                              std::to_string(counter.fetch_add(1)));
@@ -24,7 +23,9 @@ std::filesystem::path unique_directory() {
 
 }  // namespace
 
-temp_dir::temp_dir() : path_(unique_directory()) {}
+temp_dir::temp_dir() : path_(unique_directory(std::filesystem::temp_directory_path())) {}
+
+temp_dir::temp_dir(const std::filesystem::path& parent) : path_(unique_directory(parent)) {}
 
 temp_dir::~temp_dir() {
   std::error_code ignored;

@@ -10,6 +10,8 @@ namespace vorn::testing {
 class temp_dir {
  public:
   temp_dir();
+  // The same inside `parent` (a volume of a test's own, say).
+  explicit temp_dir(const std::filesystem::path& parent);
   ~temp_dir();
   temp_dir(const temp_dir&) = delete;
   temp_dir& operator=(const temp_dir&) = delete;
