@@ -45,7 +45,7 @@ struct decode_ahead::decoded_entry {
   std::uint32_t final_consumed = 0;
 };
 
-decode_ahead::decode_ahead(const archive_handle& handle, unsigned workers)
+decode_ahead::decode_ahead(archive_handle& handle, unsigned workers)
     : handle_(handle), worker_files_(workers), decoder_(workers) {}
 
 decode_ahead::~decode_ahead() {
@@ -130,7 +130,10 @@ void decode_ahead::schedule_after(std::size_t index) {
 int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
   const auto& entries = handle_.entries;
   const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
-  if (!in_catalogue) return decoder_.run(transfer_read, write, context);
+  if (!in_catalogue) {
+    seek_to_data(handle_, entry);
+    return decoder_.run(transfer_read, write, context);
+  }
   const auto index = static_cast<std::size_t>(&entry - entries.data());
 
   // Entries passed over (skipped, refused) are dropped.
@@ -143,6 +146,7 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   }
   if (!decoded || !decoded->usable) {
     // Decoded now, its blocks first in the workers' queue.
+    seek_to_data(handle_, entry);
     const int result = decoder_.run(transfer_read, write, context);
     schedule_after(index);
     return result;

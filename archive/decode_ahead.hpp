@@ -30,7 +30,7 @@ struct entry_record;
 
 class decode_ahead {
  public:
-  decode_ahead(const archive_handle& handle, unsigned workers);
+  decode_ahead(archive_handle& handle, unsigned workers);
   ~decode_ahead();
   decode_ahead(const decode_ahead&) = delete;
   decode_ahead& operator=(const decode_ahead&) = delete;
@@ -44,7 +44,7 @@ class decode_ahead {
   void schedule_after(std::size_t index);
   void decode(decoded_entry& decoded, vor_state& state, unsigned worker);
 
-  const archive_handle& handle_;
+  archive_handle& handle_;
   std::vector<std::unique_ptr<file_handle>> worker_files_;  // opened by each worker itself
   std::deque<std::unique_ptr<decoded_entry>> ahead_;        // in catalogue order
   std::size_t next_to_schedule_ = 0;

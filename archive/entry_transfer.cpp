@@ -2,13 +2,15 @@
 // same codec path; they differ only in the write adapter and in what the
 // result means.
 //
-// Extraction never opens the destination itself: it decodes into a new file
+// Extraction never truncates an existing file: it decodes into a new file
 // beside it, created exclusively under a unique name, and only when the
 // CRC-32 matched renames that file over the destination. A failed extraction
-// therefore leaves the destination exactly as it was.
+// therefore leaves the destination exactly as it was, and removes what it
+// made.
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <random>
 
 #include "archive/archive.hpp"
@@ -34,9 +36,6 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   context.compressed_size = entry.compressed_size;
   context.consumed = 0;
   crc32_init(context.crc);
-  // A failed seek shows up as a decoding failure or a CRC mismatch.
-  handle.file.seek(entry.header_pos + entry.header_size, 0);
-
   const codec_ops* ops = find_codec_ops(entry.method);
   if (ops == nullptr) return ERR_NOT_SUPPORTED;
   if (entry.method == METHOD_VOR && decode_threads() > 1) {
@@ -49,6 +48,7 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
     }
     return result;
   }
+  seek_to_data(handle, entry);
   void* state = nullptr;
   const int created = ops->create(&state);
   if (created != OK) return created;
@@ -61,18 +61,45 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   return result;
 }
 
-std::string temporary_name(const std::string& destination, std::mt19937& random) {
+// Names for files beside their destination: random, so that two runs in one
+// directory rarely meet, and tried exclusively, so that they never share one.
+std::string temporary_name(const std::string& destination) {
+  static std::mutex guard;
+  static std::minstd_rand random(std::random_device{}());
+  unsigned value;
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    value = static_cast<unsigned>(random());
+  }
   char name[32];
-  std::snprintf(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(random()));
+  std::snprintf(name, sizeof name, "vorn~%08x.tmp", value);
   return path_join(path_dirname(destination), name);
 }
 
-// Creates a new file beside `destination`; returns its path, or an empty
-// string with *error set to the result code of the failed open.
-std::string create_beside(const std::string& destination, file_handle& file, int* error) {
-  std::mt19937 random(std::random_device{}());
+// Opens the file that the entry is decoded into: the destination itself
+// when nothing stands there (made exclusively, so that nothing that appears
+// meanwhile, a link included, is opened), otherwise a new file beside it
+// under a unique name, renamed over the destination only once the data
+// proved good. Returns the path opened, or an empty string with *error set.
+std::string open_output(const std::string& destination, file_handle& file, int* error) {
+  if (file.open(destination, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE)) {
+    return destination;
+  }
+  if (errno != EEXIST_NUMBER) {
+    *error = open_error_code(errno);
+    return {};
+  }
+  // Something stands there. The runtime refuses to open a directory for
+  // writing as access denied; a read-only file is judged by its own
+  // attribute, so that the outcome does not depend on who runs us.
+  file_status status;
+  if (stat_path(destination, status) == 0 &&
+      ((status.mode & MODE_DIRECTORY) != 0 || (status.mode & MODE_WRITABLE) == 0)) {
+    *error = ERR_PERMISSION;
+    return {};
+  }
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-    std::string candidate = temporary_name(destination, random);
+    std::string candidate = temporary_name(destination);
     if (file.open(candidate, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE)) {
       return candidate;
     }
@@ -80,18 +107,6 @@ std::string create_beside(const std::string& destination, file_handle& file, int
   }
   *error = open_error_code(errno);
   return {};
-}
-
-// The destination must be replaceable: not a directory (whose open for
-// writing the runtime refuses as access denied) and not read-only, judged by
-// its own attribute so that the outcome does not depend on who runs us.
-int check_destination(const std::string& path) {
-  file_status status;
-  if (stat_path(path, status) != 0) return OK;
-  if ((status.mode & MODE_DIRECTORY) != 0 || (status.mode & MODE_WRITABLE) == 0) {
-    return ERR_PERMISSION;
-  }
-  return OK;
 }
 
 int extract_directory(const entry_record& entry, const std::string& path) {
@@ -102,15 +117,14 @@ int extract_directory(const entry_record& entry, const std::string& path) {
 
 int extract_file(archive_handle& handle, const entry_record& entry, const std::string& path,
                  progress_fn progress, void* user_data) {
-  if (const int refused = check_destination(path); refused != OK) return refused;
   file_handle output;
   int open_error = OK;
-  const std::string temporary = create_beside(path, output, &open_error);
-  if (temporary.empty()) return open_error;
+  const std::string written = open_output(path, output, &open_error);
+  if (written.empty()) return open_error;
 
   const auto fail = [&](int code) {
     output.close();
-    remove_file(temporary);
+    remove_file(written);
     return code;
   };
   if (!output.can_extend(entry.original_size)) return fail(ERR_DISK_FULL);
@@ -126,8 +140,8 @@ int extract_file(archive_handle& handle, const entry_record& entry, const std::s
   output.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
                    (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
   output.close();
-  if (!rename_file(temporary, path)) {
-    remove_file(temporary);
+  if (written != path && !rename_file(written, path)) {
+    remove_file(written);
     return ERR_CANT_WRITE;
   }
   if (entry.ext_flags & HAS_ATTRIBUTES) set_attributes(path, entry.attributes);
@@ -135,6 +149,10 @@ int extract_file(archive_handle& handle, const entry_record& entry, const std::s
 }
 
 }  // namespace
+
+void seek_to_data(archive_handle& handle, const entry_record& entry) {
+  handle.file.seek(entry.header_pos + entry.header_size, 0);
+}
 
 int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
                 progress_fn progress, void* user_data) {

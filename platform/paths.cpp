@@ -58,12 +58,15 @@ std::string path_dirname(const std::string& path) {
   return path.substr(0, last);
 }
 
+// A path that exists answers at once, so the common case, a directory made
+// for an earlier entry, costs one query; a missing one has its ancestors made
+// first, from the top down.
 bool make_dirs(const std::string& path) {
   if (path.empty() || is_drive_root(path) || is_network_root(path)) return true;
-  const auto last = path.rfind(SEPARATOR);
-  if (last != std::string::npos && !make_dirs(path.substr(0, last))) return false;
   file_status status;
   if (stat_path(path, status) == 0) return (status.mode & MODE_DIRECTORY) != 0;
+  const auto last = path.rfind(SEPARATOR);
+  if (last != std::string::npos && !make_dirs(path.substr(0, last))) return false;
   return make_directory(path);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,9 +84,11 @@ bool file_handle::open(const std::string& path, int open_flags, int /*share_mode
     errno = windows_open_error(errno);
     return false;
   }
-  // Opening a directory succeeds here even for reading; Windows refuses it.
+  // Opening a directory succeeds here for reading; Windows refuses it. (For
+  // writing, open itself refuses a directory.)
   struct stat native;
-  if (::fstat(opened, &native) == 0 && S_ISDIR(native.st_mode)) {
+  if ((open_flags & OPEN_READ_WRITE) == 0 && ::fstat(opened, &native) == 0 &&
+      S_ISDIR(native.st_mode)) {
     ::close(opened);
     errno = EACCES;
     return false;
@@ -140,11 +143,25 @@ void file_handle::set_times(std::int32_t write_time, const std::int32_t* /*creat
 }
 
 // A write far past the end would only make a sparse file, so the blocks are
-// reserved for real. A file-size limit (with SIGXFSZ ignored) fails the same
-// way as a full volume.
+// reserved for real. They are reserved past the end without changing the
+// file's size, so nothing has to be cut back (on some file systems cutting
+// freshly reserved blocks away costs more than writing them), and a file
+// written up to that size next uses them. A file-size limit (with SIGXFSZ
+// ignored) fails the same way as a full volume; such a reservation does not
+// meet the limit, so it is checked by hand. Where the file system cannot
+// reserve past the end, the file grows and is cut back.
 bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
-  const bool reserved =
-      ::posix_fallocate(descriptor_, size, static_cast<off_t>(count)) == 0;
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<std::uint64_t>(size) + count > limit.rlim_cur) {
+    return false;
+  }
+  if (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, size, static_cast<off_t>(count)) == 0) {
+    seek(size, 0);
+    return true;
+  }
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  const bool reserved = ::posix_fallocate(descriptor_, size, static_cast<off_t>(count)) == 0;
   set_size(size);
   return reserved;
 }
