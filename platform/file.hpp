@@ -88,7 +88,10 @@ bool remove_file(const std::string& path);
 void set_attributes(const std::string& path, std::uint32_t attributes);
 // Renames a file, replacing an existing file of the destination name.
 bool rename_file(const std::string& from, const std::string& to);
-// True when the path itself (not what it points to) is a symbolic link.
+// True when the path itself (not what it points to) is a symbolic link, and
+// also when the system cannot tell: callers ask in order to stay away from
+// links, and an error must not lead them through one. False for a path that
+// does not exist.
 bool is_symbolic_link(const std::string& path);
 
 // Raw reads and writes on a descriptor: bytes moved, 0 at the end, -1 on error.

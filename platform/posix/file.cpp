@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fault_injection.hpp"
 #include "platform/text.hpp"
 
 // Our own file layer with the results the Windows runtime gives: its open
@@ -18,6 +19,9 @@
 // EMFILE 24); the errors Windows reports under another name are renamed
 // here. Share modes have no counterpart in POSIX (locks are advisory), so
 // they are accepted and ignored.
+//
+// Each call into the system that can fail first asks fault_injection, which
+// in test builds can make it fail (platform/fault_injection.hpp).
 
 namespace vorn {
 
@@ -56,6 +60,7 @@ int windows_open_error(int error) {
 // statx, because only it tells the birth time that Windows calls creation.
 int status_of(int directory, const char* path, int flags, file_status& status) {
   struct statx native;
+  if (fault_injection::fail_here("statx", path)) return -1;
   if (::statx(directory, path, flags, STATX_BASIC_STATS | STATX_BTIME, &native) != 0) return -1;
   std::uint16_t mode = 0;
   if (S_ISDIR(native.stx_mode)) mode |= MODE_DIRECTORY;
@@ -79,7 +84,10 @@ bool file_handle::open(const std::string& path, int open_flags, int /*share_mode
   // As on Windows, a file created without the write permission is read-only
   // for everyone; the umask still applies.
   const mode_t create_mode = (permission & PERMISSION_WRITE) != 0 ? 0666 : 0444;
-  const int opened = ::open(to_native(path).c_str(), open_flags_to_posix(open_flags), create_mode);
+  const std::string native_path = to_native(path);
+  const int opened = fault_injection::fail_here("open", native_path.c_str())
+                         ? -1
+                         : ::open(native_path.c_str(), open_flags_to_posix(open_flags), create_mode);
   if (opened == -1) {
     errno = windows_open_error(errno);
     return false;
@@ -113,6 +121,7 @@ std::int64_t file_handle::seek(std::int64_t offset, int origin) {
     case 2: whence = SEEK_END; break;
     default: errno = EINVAL; return -1;
   }
+  if (fault_injection::fail_here("lseek")) return -1;
   return ::lseek(descriptor_, offset, whence);
 }
 
@@ -123,8 +132,10 @@ int file_handle::stat(file_status& status) {
 }
 
 bool file_handle::set_size(std::int64_t position) {
-  const int ignored = ::ftruncate(descriptor_, position);
-  static_cast<void>(ignored);
+  if (!fault_injection::fail_here("ftruncate")) {
+    const int ignored = ::ftruncate(descriptor_, position);
+    static_cast<void>(ignored);
+  }
   ::lseek(descriptor_, position, SEEK_SET);
   return true;
 }
@@ -139,6 +150,7 @@ void file_handle::set_times(std::int32_t write_time, const std::int32_t* /*creat
     times[0].tv_nsec = 0;
   }
   times[1].tv_sec = write_time;
+  if (fault_injection::fail_here("futimens")) return;
   ::futimens(descriptor_, times);
 }
 
@@ -156,12 +168,14 @@ bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
       static_cast<std::uint64_t>(size) + count > limit.rlim_cur) {
     return false;
   }
+  if (fault_injection::fail_here("fallocate")) return false;
   if (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, size, static_cast<off_t>(count)) == 0) {
     seek(size, 0);
     return true;
   }
   if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
-  const bool reserved = ::posix_fallocate(descriptor_, size, static_cast<off_t>(count)) == 0;
+  const bool reserved = !fault_injection::fail_here("posix_fallocate") &&
+                        ::posix_fallocate(descriptor_, size, static_cast<off_t>(count)) == 0;
   set_size(size);
   return reserved;
 }
@@ -171,11 +185,17 @@ int stat_path(const std::string& path, file_status& status) {
 }
 
 bool make_directory(const std::string& path) {
-  return ::mkdir(to_native(path).c_str(), 0777) == 0;
+  const std::string native_path = to_native(path);
+  return !fault_injection::fail_here("mkdir", native_path.c_str()) &&
+         ::mkdir(native_path.c_str(), 0777) == 0;
 }
 
 // Removes files only, as on Windows: a directory is never removed here.
-bool remove_file(const std::string& path) { return ::unlink(to_native(path).c_str()) == 0; }
+bool remove_file(const std::string& path) {
+  const std::string native_path = to_native(path);
+  return !fault_injection::fail_here("unlink", native_path.c_str()) &&
+         ::unlink(native_path.c_str()) == 0;
+}
 
 // Only the read-only bit has a POSIX form: set, it takes every write
 // permission away; clear, it gives the owner's back. Windows ignores the bit
@@ -184,24 +204,36 @@ bool remove_file(const std::string& path) { return ::unlink(to_native(path).c_st
 void set_attributes(const std::string& path, std::uint32_t attributes) {
   const std::string native_path = to_native(path);
   struct stat native;
-  if (::lstat(native_path.c_str(), &native) != 0 || !S_ISREG(native.st_mode)) return;
+  if (fault_injection::fail_here("lstat", native_path.c_str()) ||
+      ::lstat(native_path.c_str(), &native) != 0 || !S_ISREG(native.st_mode)) {
+    return;
+  }
   constexpr mode_t ALL_WRITE = S_IWUSR | S_IWGRP | S_IWOTH;
   const mode_t permissions = native.st_mode & 07777;
   const mode_t wanted = (attributes & ATTRIBUTE_READ_ONLY) != 0 ? permissions & ~ALL_WRITE
                                                                  : permissions | S_IWUSR;
-  if (wanted != permissions) ::fchmodat(AT_FDCWD, native_path.c_str(), wanted, AT_SYMLINK_NOFOLLOW);
+  if (wanted == permissions || fault_injection::fail_here("fchmodat", native_path.c_str())) return;
+  ::fchmodat(AT_FDCWD, native_path.c_str(), wanted, AT_SYMLINK_NOFOLLOW);
 }
 
 bool rename_file(const std::string& from, const std::string& to) {
-  return ::rename(to_native(from).c_str(), to_native(to).c_str()) == 0;
+  const std::string native_from = to_native(from);
+  return !fault_injection::fail_here("rename", native_from.c_str()) &&
+         ::rename(native_from.c_str(), to_native(to).c_str()) == 0;
 }
 
 bool is_symbolic_link(const std::string& path) {
+  const std::string native_path = to_native(path);
   struct stat native;
-  return ::lstat(to_native(path).c_str(), &native) == 0 && S_ISLNK(native.st_mode);
+  if (fault_injection::fail_here("lstat", native_path.c_str()) ||
+      ::lstat(native_path.c_str(), &native) != 0) {
+    return errno != ENOENT && errno != ENOTDIR;
+  }
+  return S_ISLNK(native.st_mode);
 }
 
 int read_descriptor(int descriptor, void* buffer, unsigned count) {
+  if (fault_injection::fail_here("read")) return -1;
   for (;;) {
     const ssize_t got = ::read(descriptor, buffer, count);
     if (got >= 0 || errno != EINTR) return static_cast<int>(got);
@@ -214,6 +246,7 @@ int write_descriptor(int descriptor, const void* data, unsigned count) {
   const char* next = static_cast<const char*>(data);
   count = std::min(count, static_cast<unsigned>(std::numeric_limits<int>::max()));
   unsigned written = 0;
+  if (fault_injection::fail_here("write")) return -1;
   while (written < count) {
     const ssize_t put = ::write(descriptor, next + written, count - written);
     if (put < 0) {

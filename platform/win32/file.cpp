@@ -124,10 +124,16 @@ bool rename_file(const std::string& from, const std::string& to) {
                        MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-// Every reparse point counts: a junction redirects as a link does.
+// Every reparse point counts: a junction redirects as a link does. A name
+// that is missing or cannot exist is no link; any other failure may hide one.
 bool is_symbolic_link(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(to_native(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+           error != ERROR_INVALID_NAME;
+  }
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 int read_descriptor(int descriptor, void* buffer, unsigned count) {

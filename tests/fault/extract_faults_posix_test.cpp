@@ -1,0 +1,186 @@
+// One extraction run again and again, each time with another of its platform
+// calls made to fail (platform/fault_injection.hpp), from the first to the
+// last. The archive's last entry lies below a link in the target and is
+// always refused, so every run fails, and without a fault that refusal is
+// its only message. Whichever call fails, the extraction keeps its promises:
+// - an entry that did not get its new bytes was reported: there is a
+//   message beyond the refusal;
+// - each destination holds its old bytes or the entry's new ones, never
+//   anything else, and is never lost;
+// - nothing is written through the link, and nothing else appears: no
+//   temporary or probe file is left, unless the failed call was the very
+//   removal of that file, which nothing else could do.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "archive/archive.hpp"
+#include "archive/result_code.hpp"
+#include "archive/sfx_assembly.hpp"
+#include "archive/writer.hpp"
+#include "codec/worker_pool.hpp"
+#include "frontend/command_line.hpp"
+#include "frontend/extract_command.hpp"
+#include "platform/fault_injection.hpp"
+#include "tests/frontend/console_capture.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text_of(std::size_t size) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < size; ++i) text += "line " + std::to_string(i) + "\n";
+  text.resize(size);
+  return text;
+}
+
+const std::string NEW_A = "new a";
+const std::string NEW_B = text_of(100000);  // several VOR blocks
+const std::string NEW_C = "new c";
+const std::string OLD_A = "old a";
+const std::string OLD_B = "old b";
+const std::string SENTINEL = "sentinel";
+
+// What may stand at each path below the target afterwards: the old bytes
+// (nullopt: nothing) or the new ones. "link" is the link to outside/.
+struct expected_path {
+  std::optional<std::string> before;
+  std::optional<std::string> after;
+};
+
+const std::map<std::string, expected_path>& expected_paths() {
+  static const std::map<std::string, expected_path> paths = {
+      {"a.txt", {OLD_A, NEW_A}},
+      {"d", {"directory", "directory"}},
+      {"d/b.txt", {OLD_B, NEW_B}},
+      {"c.txt", {std::nullopt, NEW_C}},
+      {"e", {std::nullopt, "directory"}},
+      {"link", {"link to ../outside", "link to ../outside"}},
+  };
+  return paths;
+}
+
+std::string content_of(const fs::directory_entry& item) {
+  if (item.is_symlink()) return "link to " + fs::read_symlink(item.path()).string();
+  if (item.is_directory()) return "directory";
+  return testing::read_file(item.path());
+}
+
+// A leftover of the extraction's own, which only a failed removal may keep.
+bool is_own_leftover(const std::string& name) {
+  return name.rfind("chkspc", 0) == 0 || (name.rfind("vorn~", 0) == 0 && name.size() > 4 &&
+                                          name.compare(name.size() - 4, 4, ".tmp") == 0);
+}
+
+struct fault_case {
+  const char* name;
+  bool force;
+  int error_number;
+};
+
+void PrintTo(const fault_case& c, std::ostream* out) { *out << c.name; }
+
+class ExtractFaults : public ::testing::TestWithParam<fault_case> {
+ protected:
+  void SetUp() override {
+    // One thread, so that the calls come in the same order every run.
+    set_decode_threads(1);
+    const std::string stub(64, 'S');
+    archive_ = build_sfx(stub, {file_entry("a.txt", NEW_A).with_method(method_policy::stored),
+                                file_entry("d\\b.txt", NEW_B).with_method(method_policy::vor),
+                                file_entry("c.txt", NEW_C), directory_entry("e"),
+                                file_entry("link\\evil.txt", "through the link")})
+                   .bytes;
+  }
+  void TearDown() override { set_decode_threads(0); }
+
+  std::string archive_;
+};
+
+TEST_P(ExtractFaults, EveryFailedCallKeepsThePromises) {
+  const fault_case& c = GetParam();
+  for (long number = 1;; ++number) {
+    SCOPED_TRACE("call " + std::to_string(number));
+    testing::temp_dir dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out / "d");
+    fs::create_directory(dir.path() / "outside");
+    testing::write_file(dir.path() / "outside" / "sentinel", SENTINEL);
+    fs::create_directory_symlink("../outside", out / "link");
+    testing::write_file(out / "a.txt", OLD_A);
+    testing::write_file(out / "d" / "b.txt", OLD_B);
+    testing::write_file(dir.path() / "sfx", archive_);
+
+    archive_handle* handle = nullptr;
+    ASSERT_EQ(arc_open(&handle, dir.internal("sfx"), 0x105), OK);
+    command_options options;
+    options.yes_all = true;
+    options.quiet = true;
+    options.force = c.force;
+    options.has_dir = true;
+    options.dir = dir.internal("out");
+    fault_injection::arm(number, c.error_number);
+    const testing::console_run run = testing::capture_console([&] { return cmd_extract(*handle, options); });
+    const long calls = fault_injection::calls();
+    const std::string failed = fault_injection::failed_call();
+    fault_injection::disarm();
+    arc_close(handle);
+    SCOPED_TRACE("failed: " + failed);
+
+    EXPECT_FALSE(run.succeeded);
+    bool all_new = true;
+    std::map<std::string, std::string> found;
+    for (const auto& item : fs::recursive_directory_iterator(out)) {
+      found[item.path().lexically_relative(out).generic_string()] = content_of(item);
+    }
+    for (const auto& [path, content] : found) {
+      SCOPED_TRACE(path);
+      const auto expected = expected_paths().find(path);
+      if (expected == expected_paths().end()) {
+        EXPECT_TRUE(is_own_leftover(fs::path(path).filename().string()) &&
+                    failed == "unlink " + (out / path).string());
+        continue;
+      }
+      EXPECT_TRUE(content == expected->second.before || content == expected->second.after);
+      all_new = all_new && content == expected->second.after;
+    }
+    for (const auto& [path, expected] : expected_paths()) {
+      if (expected.before) {
+        EXPECT_EQ(found.count(path), 1u) << path << " was lost";
+      }
+      all_new = all_new && found.count(path) == 1;
+    }
+    EXPECT_EQ(testing::read_file(dir.path() / "outside" / "sentinel"), SENTINEL);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "outside"), fs::directory_iterator()),
+              1);
+    const std::string refusal = "link/evil.txt: Unsafe path refused.\n";
+    if (all_new) {
+      EXPECT_EQ(run.err, refusal);
+    } else {
+      EXPECT_TRUE(!run.err.empty() && run.err != refusal) << run.err;
+    }
+    if (calls < number) {
+      // No call failed: the extraction as it runs without faults.
+      EXPECT_EQ(failed, "");
+      EXPECT_TRUE(all_new);
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExtractFaults,
+                         ::testing::Values(fault_case{"InputOutputError", false, EIO},
+                                           fault_case{"InputOutputErrorForced", true, EIO},
+                                           fault_case{"NoSpaceForced", true, ENOSPC}));
+
+}  // namespace
+}  // namespace vorn
