@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, when
 # something is missing. As root it installs; otherwise it names the packages.
+# Given package names, it sees to those instead (bench/compare_peers.sh).
 set -euo pipefail
 
-packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
+packages=("$@")
+[ $# -gt 0 ] || packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
           libcli11-dev g++-mingw-w64-x86-64 wine64 wine locales)
 missing=()
 for package in "${packages[@]}"; do
@@ -20,6 +22,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+
+[ $# -eq 0 ] || exit 0
 
 # Wine takes its ANSI code page (932) from the ja_JP.UTF-8 locale; without
 # the generated locale non-ASCII arguments arrive garbled.

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "archive/console_name.hpp"
 #include "archive/sfx_assembly.hpp"
 #include "archive/writer.hpp"
 #include "platform/console.hpp"
 #include "platform/text.hpp"
+#include "tool/case_collisions.hpp"
 #include "tool/entry_listing.hpp"
 #include "tool/progress_bar.hpp"
 #include "tool/report.hpp"
@@ -46,6 +48,27 @@ std::string chosen_stub(const tool_options& options, const std::string& program)
     return {};
   }
   return stub.string();
+}
+
+// A stub for Windows: the installed one, or any other named *.exe.
+bool for_windows(const tool_options& options) {
+  const std::string& stub = options.stub;
+  constexpr std::string_view suffix = ".exe";
+  if (options.windows_stub) return true;
+  if (stub.size() < suffix.size()) return false;
+  std::string ending = stub.substr(stub.size() - suffix.size());
+  for (char& c : ending) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ending == suffix;
+}
+
+void warn_of_case_collisions(const std::vector<writer_entry>& entries) {
+  for (const case_collision& collision : case_collisions(entries)) {
+    report_warning(to_native(entries[collision.later].path),
+                   "differs from " + to_native(entries[collision.earlier].path) +
+                       " only in case; Windows keeps one of the two");
+  }
 }
 
 void print_summary(const std::string& output, const written_archive& written) {
@@ -88,6 +111,7 @@ int run_make_command(const tool_options& options, const std::string& program) {
   for (const source_notice& warning : tree.warnings) report_warning(warning.source, warning.text);
   for (const source_notice& error : tree.errors) report_failure(error.source, error.text);
   if (!tree.errors.empty()) return EXIT_FAILED;
+  if (sfx && for_windows(options)) warn_of_case_collisions(tree.entries);
 
   writer_options writer;
   writer.codeset = options.codeset;

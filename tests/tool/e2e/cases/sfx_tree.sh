@@ -21,6 +21,7 @@ vorn list -q out.sfx
 vorn test out.sfx
 run_sfx ./out.sfx t
 
+vorn create -v plain.vorn tree
 mkdir by-stub && (cd by-stub && run_sfx ../out.sfx xq)
 vorn extract -C by-vorn out.sfx
 show_tree by-stub
