@@ -15,21 +15,6 @@ namespace vorn {
 
 namespace {
 
-// True when a symbolic link already stands at some component of `relative`
-// below `target`: what the entry writes would land wherever it points.
-bool passes_through_link(const std::string& target, const std::string& relative) {
-  std::string path = target;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = relative.find('\\', start);
-    path = path_join(path, relative.substr(start, end - start));
-    if (is_symbolic_link(path)) return true;
-    file_status status;
-    if (end == std::string::npos || stat_path(path, status) != 0) return false;
-    start = end + 1;
-  }
-}
-
 class extraction {
  public:
   extraction(archive_handle& handle, std::string target, verbosity talk)
@@ -38,19 +23,18 @@ class extraction {
   // True when the entry was written, or its directory was already there.
   bool extract(const entry_record& entry) {
     const std::string relative = path_join(entry.dir, entry.name);
-    // Checked before anything touches the disk for this entry.
-    if (!is_safe_entry_path(relative)) {
+    // The self-extractor's own checks, before anything touches the disk for this entry.
+    if (!is_safe_entry_path(relative) || leads_through_link(target_, relative)) {
       report_failure(console_name(relative), "Unsafe path refused.");
-      return false;
-    }
-    if (passes_through_link(target_, relative)) {
-      report_failure(console_name(relative), "refused: a symbolic link stands in its path");
       return false;
     }
     const std::string target_path = path_join(target_, relative);
     file_status status;
-    const bool exists = stat_path(target_path, status) == 0;
-    if (entry.is_dir != 0 && exists && (status.mode & MODE_DIRECTORY) != 0) return written(entry);
+    const bool is_link = is_symbolic_link(target_path);
+    const bool exists = is_link || stat_path(target_path, status) == 0;
+    if (entry.is_dir != 0 && exists && !is_link && (status.mode & MODE_DIRECTORY) != 0) {
+      return written(entry);
+    }
     if (exists) {
       report_failure(console_name(target_path), "already exists; not overwritten");
       return false;

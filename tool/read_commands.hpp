@@ -15,8 +15,9 @@ int run_list_command(const tool_options& options);
 int run_test_command(const tool_options& options);
 
 // `vorn extract`: writes every entry below the target directory, with the
-// self-extractor's check of every entry's path; it never overwrites a file
-// and never writes through a symbolic link already there.
+// self-extractor's checks of every entry's path (which refuse a way through
+// a symbolic link already there); it never overwrites a file or a link, and
+// takes a directory already there as it is.
 int run_extract_command(const tool_options& options);
 
 }  // namespace vorn
