@@ -4,7 +4,9 @@
 # checks that every regular file and directory of the tree came back with
 # the same bytes and modification time, and that vorn reported every
 # symbolic link as skipped. With a Windows build in build/windows it does
-# the same with the Windows stub under Wine.
+# the same with the Windows stub under Wine, where of two names that differ
+# only in case one is kept (vorn warns of each such name, and the check
+# leaves those out).
 #
 # Usage: scripts/check_usr_include.sh [TREE]
 set -euo pipefail
@@ -30,24 +32,31 @@ links=$(find "$tree" -type l | wc -l)
 echo "$tree: $(grep -c '^f' "$work/tree.inventory") regular files," \
      "$(grep -c '^d' "$work/tree.inventory") directories, $links symbolic links"
 
-# check LABEL DIRECTORY: the tree as extracted there, against the source.
+# check LABEL DIRECTORY: the tree as extracted there, against the source,
+# less the names of LABEL.left-out (one a line, relative to the tree).
 failures=0
 check() {
   local label=$1 extracted=$2/$name
-  if ! diff <(cat "$work/tree.inventory") <(inventory "$extracted") >"$work/$label.inventory.diff"; then
+  touch "$work/$label.left-out"
+  awk 'FILENAME == ARGV[1] { left[$0] = 1; next } !(($1 == "f" ? $2 : substr($0, 3)) in left)' \
+    "$work/$label.left-out" "$work/tree.inventory" >"$work/$label.expected"
+  if ! diff "$work/$label.expected" <(inventory "$extracted") >"$work/$label.inventory.diff"; then
     echo "$label: names or modification times differ ($(grep -c '^[<>]' "$work/$label.inventory.diff") lines):"
     head -20 "$work/$label.inventory.diff"
     failures=1
   fi
-  # Bytes of every regular file; links exist only in the source.
+  # Bytes of every regular file; links, and what was left out, exist only in the source.
   if diff -rq --no-dereference "$tree" "$extracted" | grep -v "^Only in $tree[^:]*: " \
        >"$work/$label.bytes.diff"; then
     echo "$label: contents differ:"
     head -20 "$work/$label.bytes.diff"
     failures=1
   fi
+  local left_out
+  left_out=$(wc -l <"$work/$label.left-out")
   [ -s "$work/$label.inventory.diff" ] || [ -s "$work/$label.bytes.diff" ] ||
-    echo "$label: every regular file and directory present, with the same bytes and modification time"
+    echo "$label: every regular file and directory present, with the same bytes and modification" \
+         "time$([ "$left_out" = 0 ] || echo ", but for the $left_out left out")"
 }
 
 # make_sfx LABEL OUT [OPTION...]: the self-extractor, and vorn's warnings.
@@ -72,6 +81,8 @@ check native "$work/native"
 
 if [ -x build/native/lib/vorn/vornsfx.exe ] && command -v wine >/dev/null; then
   make_sfx wine "$work/out.exe" --windows
+  sed -n "s|^vorn: warning: $name/\(.*\): differs from .* only in case; .*|\1|p" \
+    "$work/wine.warnings" >"$work/wine.left-out"
   mkdir "$work/wine"
   prefix=$PWD/build/windows/wine-prefix
   status=0
