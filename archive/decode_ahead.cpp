@@ -60,7 +60,10 @@ void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned wor
   }
   const entry_record& entry = decoded.entry;
   if (!file->is_open() || file->seek(entry.header_pos + entry.header_size, 0) < 0) return;
+  decoded.input = take_buffer();
   decoded.input.resize(entry.compressed_size);
+  decoded.output = take_buffer();
+  decoded.output.reserve(entry.original_size);
   std::size_t filled = 0;
   while (filled < decoded.input.size()) {
     const int count = file->read(decoded.input.data() + filled,
@@ -103,7 +106,24 @@ void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned wor
   decoded.usable = true;
   decoded.result = vor_run(&state, read, write, context);
   decoded.final_consumed = context.consumed;
-  decoded.input = {};
+  give_back(std::move(decoded.input));
+}
+
+std::vector<std::uint8_t> decode_ahead::take_buffer() {
+  std::lock_guard<std::mutex> lock(spare_guard_);
+  if (spare_buffers_.empty()) return {};
+  std::vector<std::uint8_t> buffer = std::move(spare_buffers_.back());
+  spare_buffers_.pop_back();
+  buffer.clear();
+  return buffer;
+}
+
+void decode_ahead::give_back(std::vector<std::uint8_t>&& buffer) {
+  std::lock_guard<std::mutex> lock(spare_guard_);
+  // Two per entry in flight is all the decoding ahead can use at once.
+  if (spare_buffers_.size() < 2 * AHEAD_ENTRIES_PER_WORKER * decoder_.workers()) {
+    spare_buffers_.push_back(std::move(buffer));
+  }
 }
 
 void decode_ahead::schedule_after(std::size_t index) {
@@ -153,14 +173,15 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   }
   schedule_after(index);  // the workers go on while this entry is written
 
+  bool accepted = true;
   for (const auto& recorded : decoded->writes) {
     context.consumed = recorded.consumed;
-    if (write(decoded->output.data() + recorded.offset, recorded.length, context) == 0) {
-      return ERR_DISK_FULL;
-    }
+    accepted = write(decoded->output.data() + recorded.offset, recorded.length, context) != 0;
+    if (!accepted) break;
   }
-  context.consumed = decoded->final_consumed;
-  return decoded->result;
+  if (accepted) context.consumed = decoded->final_consumed;
+  give_back(std::move(decoded->output));
+  return accepted ? decoded->result : ERR_DISK_FULL;
 }
 
 }  // namespace vorn

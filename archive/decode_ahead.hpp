@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "codec/codec.hpp"
@@ -43,12 +44,19 @@ class decode_ahead {
 
   void schedule_after(std::size_t index);
   void decode(decoded_entry& decoded, vor_state& state, unsigned worker);
+  // Buffers go round instead of back to the system: fresh memory costs a
+  // page fault per page on the workers and a shootdown on every core when
+  // it is returned.
+  std::vector<std::uint8_t> take_buffer();
+  void give_back(std::vector<std::uint8_t>&& buffer);
 
   archive_handle& handle_;
   std::vector<std::unique_ptr<file_handle>> worker_files_;  // opened by each worker itself
   std::deque<std::unique_ptr<decoded_entry>> ahead_;        // in catalogue order
   std::size_t next_to_schedule_ = 0;
   std::uint64_t bytes_ahead_ = 0;
+  std::mutex spare_guard_;
+  std::vector<std::vector<std::uint8_t>> spare_buffers_;
   parallel_decoder decoder_;  // last, so its threads stop before the rest goes
 };
 
