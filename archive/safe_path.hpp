@@ -25,4 +25,18 @@ bool is_safe_entry_path(const std::string& relative, const std::string& native,
 // may be a link: extraction replaces it rather than writing through it.
 bool leads_through_link(const std::string& target_directory, const std::string& relative);
 
+// leads_through_link for the entries of one extraction, in turn: the
+// directories already found free of links are not looked at again. (Only
+// another process could put a link there, and it could as well do so between
+// any check and the write.)
+class link_check {
+ public:
+  explicit link_check(std::string target_directory) : target_(std::move(target_directory)) {}
+  bool leads_through_link(const std::string& relative);
+
+ private:
+  std::string target_;
+  std::string clear_;  // a directory below the target, known to hold no link on the way
+};
+
 }  // namespace vorn

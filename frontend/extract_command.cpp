@@ -58,6 +58,7 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
   }
 
   overwrite_question question(options.yes_all);
+  link_check links(target);
   int last_result = OK;
   for (const entry_record& entry : handle.entries) {
     if (last_result != OK && (!options.force || last_result == ERR_CORRUPT ||
@@ -67,7 +68,7 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
     const std::string entry_path = path_join(entry.dir, entry.name);
     const std::string relative = options.keep_paths ? entry_path : entry.name;
     // Checked before anything is created for this entry.
-    if (!is_safe_entry_path(relative) || leads_through_link(target, relative)) {
+    if (!is_safe_entry_path(relative) || links.leads_through_link(relative)) {
       report_error(OK, without_control_bytes(entry_path) + ": Unsafe path refused.");
       last_result = ERR_PERMISSION;
       continue;

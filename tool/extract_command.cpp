@@ -18,13 +18,13 @@ namespace {
 class extraction {
  public:
   extraction(archive_handle& handle, std::string target, verbosity talk)
-      : handle_(handle), target_(std::move(target)), talk_(talk) {}
+      : handle_(handle), target_(std::move(target)), links_(target_), talk_(talk) {}
 
   // True when the entry was written, or its directory was already there.
   bool extract(const entry_record& entry) {
     const std::string relative = path_join(entry.dir, entry.name);
     // The self-extractor's own checks, before anything touches the disk for this entry.
-    if (!is_safe_entry_path(relative) || leads_through_link(target_, relative)) {
+    if (!is_safe_entry_path(relative) || links_.leads_through_link(relative)) {
       report_failure(console_name(relative), "Unsafe path refused.");
       return false;
     }
@@ -59,6 +59,7 @@ class extraction {
 
   archive_handle& handle_;
   std::string target_;
+  link_check links_;
   verbosity talk_;
 };
 

@@ -55,5 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         link_case{"real\\inner-link\\x", true}, link_case{"real/inner-link/x", true},
         link_case{"file-link\\x", true}, link_case{"dangling\\x", true}));
 
+// Walking entries in turn, a known directory is not looked at again, but
+// everything past it, and every other directory, still is.
+TEST_F(LeadsThroughLink, CheckInTurnFindsWhatTheWholeCheckFinds) {
+  link_check links(temp_.internal("target"));
+  for (const link_case& c : {link_case{"real\\a", false}, link_case{"real\\inner-link\\x", true},
+                             link_case{"real\\b", false}, link_case{"dir-link\\x", true},
+                             link_case{"real\\c", false}, link_case{"rea\\x", false},
+                             link_case{"real\\inner-link\\y", true}, link_case{"dir-link", false},
+                             link_case{"dir-link\\z", true}}) {
+    EXPECT_EQ(links.leads_through_link(c.relative), c.through_link) << c.relative;
+  }
+  // A directory seen clear that becomes a link is found again once the walk
+  // has gone elsewhere.
+  EXPECT_FALSE(links.leads_through_link("real\\d"));
+  EXPECT_FALSE(links.leads_through_link("x"));
+  fs::rename(temp_.path() / "target" / "real", temp_.path() / "real-moved");
+  fs::create_directory_symlink("../outside", temp_.path() / "target" / "real");
+  EXPECT_TRUE(links.leads_through_link("real\\e"));
+}
+
 }  // namespace
 }  // namespace vorn
