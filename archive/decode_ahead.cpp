@@ -11,10 +11,12 @@ namespace vorn {
 namespace {
 
 // Memory that entries decoded ahead may hold (their data and what it decodes
-// to), and the largest entry worth decoding ahead; larger ones wait for their turn.
+// to), and the largest entry worth decoding ahead; larger ones wait for their
+// turn. The window reaches far, so that the workers go on while one of them
+// is busy with a large entry at the window's front.
 constexpr std::uint64_t AHEAD_BUDGET = 64u << 20;
 constexpr std::uint64_t AHEAD_ENTRY_LIMIT = 8u << 20;
-constexpr std::size_t AHEAD_ENTRIES_PER_WORKER = 8;
+constexpr std::size_t AHEAD_ENTRIES = 2048;
 
 std::uint64_t ahead_cost(const entry_record& entry) {
   return std::uint64_t{entry.compressed_size} + entry.original_size;
@@ -114,21 +116,23 @@ std::vector<std::uint8_t> decode_ahead::take_buffer() {
   if (spare_buffers_.empty()) return {};
   std::vector<std::uint8_t> buffer = std::move(spare_buffers_.back());
   spare_buffers_.pop_back();
+  spare_bytes_ -= buffer.capacity();
   buffer.clear();
   return buffer;
 }
 
 void decode_ahead::give_back(std::vector<std::uint8_t>&& buffer) {
   std::lock_guard<std::mutex> lock(spare_guard_);
-  // Two per entry in flight is all the decoding ahead can use at once.
-  if (spare_buffers_.size() < 2 * AHEAD_ENTRIES_PER_WORKER * decoder_.workers()) {
+  // No more than the decoding ahead can use at once.
+  if (spare_bytes_ + buffer.capacity() <= AHEAD_BUDGET) {
+    spare_bytes_ += buffer.capacity();
     spare_buffers_.push_back(std::move(buffer));
   }
 }
 
 void decode_ahead::schedule_after(std::size_t index) {
   const auto& entries = handle_.entries;
-  const std::size_t limit = AHEAD_ENTRIES_PER_WORKER * decoder_.workers();
+  const std::size_t limit = AHEAD_ENTRIES;
   next_to_schedule_ = std::max(next_to_schedule_, index + 1);
   while (next_to_schedule_ < entries.size() && ahead_.size() < limit) {
     const entry_record& entry = entries[next_to_schedule_];

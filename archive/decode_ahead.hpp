@@ -57,6 +57,7 @@ class decode_ahead {
   std::uint64_t bytes_ahead_ = 0;
   std::mutex spare_guard_;
   std::vector<std::vector<std::uint8_t>> spare_buffers_;
+  std::uint64_t spare_bytes_ = 0;  // capacity held by spare_buffers_
   parallel_decoder decoder_;  // last, so its threads stop before the rest goes
 };
 
