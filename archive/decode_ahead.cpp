@@ -37,7 +37,7 @@ struct decode_ahead::decoded_entry {
 
   std::size_t index = 0;
   entry_record entry;
-  std::future<void> done;
+  job_done done;
   bool usable = false;  // false: decode at the entry's turn instead
   std::vector<std::uint8_t> input;  // the entry's data as the file holds it
   std::uint32_t input_position = 0;
@@ -142,8 +142,14 @@ void decode_ahead::schedule_after(std::size_t index) {
       decoded->index = next_to_schedule_;
       decoded->entry = entry;
       decoded_entry* target = decoded.get();
-      decoded->done = decoder_.submit(
-          [this, target](vor_state& state, unsigned worker) { decode(*target, state, worker); });
+      decoder_.submit(decoded->done, [this, target](vor_state& state, unsigned worker) {
+        // Running out of memory here only means the entry waits for its turn.
+        try {
+          decode(*target, state, worker);
+        } catch (...) {
+          target->usable = false;
+        }
+      });
       bytes_ahead_ += ahead_cost(entry);
       ahead_.push_back(std::move(decoded));
     }

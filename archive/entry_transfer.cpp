@@ -9,9 +9,8 @@
 // made.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <mutex>
-#include <random>
 
 #include "archive/archive.hpp"
 #include "archive/decode_ahead.hpp"
@@ -20,6 +19,7 @@
 #include "codec/transfer.hpp"
 #include "codec/worker_pool.hpp"
 #include "platform/paths.hpp"
+#include "platform/random.hpp"
 
 namespace vorn {
 namespace {
@@ -63,16 +63,9 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
 
 // Names for files beside their destination: random, so that two runs in one
 // directory rarely meet, and tried exclusively, so that they never share one.
-std::string temporary_name(const std::string& destination) {
-  static std::mutex guard;
-  static std::minstd_rand random(std::random_device{}());
-  unsigned value;
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    value = static_cast<unsigned>(random());
-  }
+std::string temporary_name(const std::string& destination, std::uint32_t number) {
   char name[32];
-  std::snprintf(name, sizeof name, "vorn~%08x.tmp", value);
+  std::snprintf(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(number));
   return path_join(path_dirname(destination), name);
 }
 
@@ -98,8 +91,12 @@ std::string open_output(const std::string& destination, file_handle& file, int* 
     *error = ERR_PERMISSION;
     return {};
   }
-  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-    std::string candidate = temporary_name(destination);
+  // The names tried start at a random number and step by an odd one, so
+  // that they differ from each other even where the system gives no random
+  // numbers.
+  std::uint32_t number = system_random();
+  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt, number += 0x9E3779B9u) {
+    std::string candidate = temporary_name(destination, number);
     if (file.open(candidate, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE)) {
       return candidate;
     }

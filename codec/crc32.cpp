@@ -26,8 +26,7 @@ constexpr std::size_t LANE_SIZE = 4096;
 
 using crc_tables = std::array<std::array<std::uint32_t, 256>, SLICES>;
 
-constexpr crc_tables make_tables() {
-  crc_tables tables{};
+constexpr void fill_tables(crc_tables& tables) {
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t value = i;
     for (int bit = 0; bit < 8; ++bit) {
@@ -41,11 +40,21 @@ constexpr crc_tables make_tables() {
       tables[k][i] = (previous >> 8) ^ tables[0][previous & 0xFFu];
     }
   }
-  return tables;
 }
 
-constexpr crc_tables tables = make_tables();
-static_assert(tables[0][1] == 0x77073096u && tables[0][255] == 0x2D02EF8Du);
+static_assert([] {
+  crc_tables tables{};
+  fill_tables(tables);
+  return tables[0][1] == 0x77073096u && tables[0][255] == 0x2D02EF8Du;
+}());
+
+// Filled by a static initialiser rather than stored in the executable: 16 KiB
+// less. It runs before the ordinary initialisers of every file, so even those
+// may compute a CRC.
+struct filled_tables : crc_tables {
+  filled_tables() : crc_tables{} { fill_tables(*this); }
+};
+[[gnu::init_priority(101)]] const filled_tables tables;
 
 // a(x) * b(x) modulo the polynomial, in the reflected bit order of the register.
 constexpr std::uint32_t multiply_modulo(std::uint32_t a, std::uint32_t b) {

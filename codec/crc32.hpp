@@ -1,7 +1,7 @@
 #pragma once
 // CRC-32, reflected, polynomial 0xEDB88320; the register starts at all ones and
-// the finished value is its complement. The tables are built at compile time,
-// so they exist before main runs.
+// the finished value is its complement. The tables are filled before main
+// runs.
 
 #include <cstdint>
 

@@ -20,7 +20,7 @@ struct block_job {
   bool stored = false;
   std::uint32_t consumed_after = 0;  // `consumed` once the payload was read
   std::optional<std::uint32_t> produced;
-  std::future<void> done;
+  job_done done;
 };
 
 }  // namespace
@@ -35,13 +35,6 @@ parallel_decoder::parallel_decoder(unsigned workers) : pool_(workers) {
 }
 
 parallel_decoder::~parallel_decoder() = default;
-
-std::future<void> parallel_decoder::submit(
-    std::function<void(vor_state& state, unsigned worker)> job) {
-  return pool_.submit([this, job = std::move(job)](unsigned worker) {
-    job(*states_[worker], worker);
-  });
-}
 
 int parallel_decoder::run(read_fn read, write_fn write, transfer_context& context) {
   const std::size_t window = std::size_t{BLOCKS_PER_WORKER} * pool_.size();
@@ -77,7 +70,7 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
         break;
       }
       job.consumed_after = context.consumed;
-      job.done = submit([&job](vor_state& state, unsigned) {
+      submit(job.done, [&job](vor_state& state, unsigned) {
         job.produced = vor_decode_block(state, job.payload.data(), job.length, job.stored,
                                         job.output.data());
       });

@@ -9,9 +9,8 @@
 // write, so progress reports are the same; the first failure in stream order
 // decides the result, whatever was read ahead of it.
 
-#include <functional>
-#include <future>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "codec/codec.hpp"
@@ -30,8 +29,14 @@ class parallel_decoder {
   // The contract of vor_run, with the blocks decoded on the workers.
   int run(read_fn read, write_fn write, transfer_context& context);
 
-  // Runs `job` on a worker, with that worker's own decoder state.
-  std::future<void> submit(std::function<void(vor_state& state, unsigned worker)> job);
+  // Runs job(state, worker) on a worker, with that worker's own decoder
+  // state; `done` reports its end.
+  template <typename Job>
+  void submit(job_done& done, Job job) {
+    pool_.submit(done, [this, job = std::move(job)](unsigned worker) mutable {
+      job(*states_[worker], worker);
+    });
+  }
   unsigned workers() const { return pool_.size(); }
 
  private:

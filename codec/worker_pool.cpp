@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace vorn {
 namespace {
@@ -11,43 +12,70 @@ std::atomic<unsigned> configured_threads{0};  // 0: one per hardware thread
 
 }  // namespace
 
-worker_pool::worker_pool(unsigned workers) {
+worker_pool::worker_pool(unsigned workers) : starts_(workers) {
   threads_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this, i] { work(i); });
+  try {
+    for (unsigned i = 0; i < workers; ++i) {
+      starts_[i] = {this, i};
+      threads_.push_back(std::make_unique<system_thread>(
+          [](void* start) {
+            const auto& worker = *static_cast<const worker_start*>(start);
+            worker.pool->work(worker.worker);
+          },
+          &starts_[i]));
+    }
+  } catch (...) {
+    stop();  // the workers already started
+    throw;
+  }
 }
 
-worker_pool::~worker_pool() {
+worker_pool::~worker_pool() { stop(); }
+
+void worker_pool::stop() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<system_mutex> lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
-  for (auto& thread : threads_) thread.join();
+  threads_.clear();  // each waits for its thread
 }
 
-std::future<void> worker_pool::submit(job work) {
-  std::packaged_task<void(unsigned)> task(std::move(work));
-  std::future<void> done = task.get_future();
+void worker_pool::enqueue(std::unique_ptr<queued_job> job) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(task));
+    std::lock_guard<system_mutex> lock(mutex_);
+    job->done.pool_ = this;
+    job->done.finished_ = false;
+    queue_.push_back(std::move(job));
   }
   wake_.notify_one();
-  return done;
 }
 
 void worker_pool::work(unsigned worker) {
   for (;;) {
-    std::packaged_task<void(unsigned)> task;
+    std::unique_ptr<queued_job> job;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      std::lock_guard<system_mutex> lock(mutex_);
+      wake_.wait(mutex_, [this] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) return;
-      task = std::move(queue_.front());
+      job = std::move(queue_.front());
       queue_.pop_front();
     }
-    task(worker);
+    job_done& done = job->done;
+    job->run(worker);
+    job.reset();  // what the job holds goes before its submitter may go on
+    {
+      std::lock_guard<system_mutex> lock(mutex_);
+      done.finished_ = true;
+    }
+    finished_.notify_all();
   }
+}
+
+void job_done::wait() {
+  if (pool_ == nullptr) return;
+  std::lock_guard<system_mutex> lock(pool_->mutex_);
+  pool_->finished_.wait(pool_->mutex_, [this] { return finished_; });
 }
 
 // VORN_THREADS, when set to a positive number, replaces the hardware's count,
@@ -57,8 +85,7 @@ unsigned default_threads() {
     const long threads = std::strtol(setting, nullptr, 10);
     if (threads > 0) return static_cast<unsigned>(std::min(threads, 256L));
   }
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : hardware;
+  return hardware_threads();
 }
 
 unsigned decode_threads() {

@@ -1,0 +1,60 @@
+# The self-extractor stub travels inside every archive it makes, so it ships
+# small. It is built from its own copy of the library and frontend objects:
+# optimised for size, except in the files where decoding spends its time,
+# optimised across files at link time, stripped, and linked against nothing
+# but the C runtime. The size flags apply to the build types that ship
+# (Release, MinSizeRel); the others keep their usual flags for debugging.
+# The test stub_size (tests/CMakeLists.txt) holds the result to its limit.
+
+# Where extraction and testing spend their time: optimised for speed, as in
+# the library the tests and benchmarks link.
+set(VORN_STUB_HOT_SOURCES
+  codec/crc32.cpp
+  codec/vor_decoder.cpp)
+
+set(VORN_STUB_SHIPS $<CONFIG:Release,MinSizeRel>)
+
+# The most a shipped stub may weigh. The Windows stub cannot get within
+# 128 KiB: the mingw-w64 linker keeps every function of a library object it
+# takes (all have unwind data), and the static C++ runtime, its thread
+# library and its printf bring some 130 KiB by themselves. Its limit keeps it
+# from growing.
+if(WIN32)
+  set(VORN_STUB_SIZE_LIMIT 196608)
+else()
+  set(VORN_STUB_SIZE_LIMIT 131072)
+endif()
+
+include(CheckIPOSupported)
+check_ipo_supported(RESULT VORN_STUB_LTO LANGUAGES CXX)
+
+# Gives the stub executable `stub` and its library `library` their flags.
+function(vorn_stub_size stub library)
+  foreach(target ${stub} ${library})
+    target_compile_options(${target} PRIVATE $<${VORN_STUB_SHIPS}:-Os>)
+    if(VORN_STUB_LTO)
+      set_target_properties(${target} PROPERTIES
+        INTERPROCEDURAL_OPTIMIZATION_RELEASE ON INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
+    endif()
+    if(NOT WIN32)
+      # Sections per function and per object, so that the linker can drop
+      # what is never used (the Windows linker keeps every function that has
+      # unwind data, and puts zero-filled objects of their own sections into
+      # the file). Position-dependent code: no relocations for the loader.
+      target_compile_options(${target} PRIVATE
+        $<${VORN_STUB_SHIPS}:-ffunction-sections -fdata-sections -fno-pie>)
+    endif()
+  endforeach()
+  # Compiled by the stub's library only, so no other target sees this.
+  list(TRANSFORM VORN_STUB_HOT_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE hot)
+  set_source_files_properties(${hot} PROPERTIES COMPILE_OPTIONS $<${VORN_STUB_SHIPS}:-O3>)
+
+  target_link_options(${stub} PRIVATE $<${VORN_STUB_SHIPS}:-s -Wl,--gc-sections>)
+  if(NOT WIN32)
+    # The C++ runtime linked in, so that only glibc is loaded (the Windows
+    # toolchain file links every program statically already). Code and
+    # read-only data share one segment, which saves two pages of padding.
+    target_link_options(${stub} PRIVATE -static-libstdc++ -static-libgcc
+      $<${VORN_STUB_SHIPS}:-no-pie -Wl,-z,noseparate-code>)
+  endif()
+endfunction()

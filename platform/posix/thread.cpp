@@ -1,0 +1,65 @@
+#include "platform/thread.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace vorn {
+
+struct system_mutex::state {
+  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+};
+
+system_mutex::system_mutex() : state_(std::make_unique<state>()) {}
+system_mutex::~system_mutex() { pthread_mutex_destroy(&state_->mutex); }
+void system_mutex::lock() { pthread_mutex_lock(&state_->mutex); }
+void system_mutex::unlock() { pthread_mutex_unlock(&state_->mutex); }
+
+struct system_condition::state {
+  pthread_cond_t condition = PTHREAD_COND_INITIALIZER;
+};
+
+system_condition::system_condition() : state_(std::make_unique<state>()) {}
+system_condition::~system_condition() { pthread_cond_destroy(&state_->condition); }
+void system_condition::wait(system_mutex& mutex) {
+  pthread_cond_wait(&state_->condition, &mutex.state_->mutex);
+}
+void system_condition::notify_one() { pthread_cond_signal(&state_->condition); }
+void system_condition::notify_all() { pthread_cond_broadcast(&state_->condition); }
+
+namespace {
+
+struct thread_body {
+  system_thread::entry run;
+  void* context;
+};
+
+void* thread_start(void* body) noexcept {
+  const auto& started = *static_cast<const thread_body*>(body);
+  started.run(started.context);
+  return nullptr;
+}
+
+}  // namespace
+
+struct system_thread::state {
+  thread_body body;
+  pthread_t thread{};
+};
+
+system_thread::system_thread(entry run, void* context)
+    : state_(std::make_unique<state>(state{{run, context}, {}})) {
+  if (pthread_create(&state_->thread, nullptr, thread_start, &state_->body) != 0) {
+    throw std::runtime_error("cannot start a thread");
+  }
+}
+
+system_thread::~system_thread() { pthread_join(state_->thread, nullptr); }
+
+unsigned hardware_threads() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+}  // namespace vorn
