@@ -21,6 +21,18 @@ std::uint32_t find_paired(const std::uint16_t* keys, const std::uint16_t* values
   return values[found - keys];
 }
 
+// The unit of a lead/trail pair. The user-defined area is computed, and a
+// lead none of whose pairs is a character has no row.
+std::uint16_t pair_unit(std::uint32_t lead, std::uint32_t trail) {
+  using namespace cp932_data;
+  if (lead >= USER_AREA_FIRST_LEAD && lead <= USER_AREA_LAST_LEAD) {
+    return static_cast<std::uint16_t>(USER_AREA_FIRST_UNIT + (lead - USER_AREA_FIRST_LEAD) * TRAIL_COUNT +
+                                      trail_index(trail));
+  }
+  const std::uint8_t row = pair_rows[lead_index(lead)];
+  return row == NO_ROW ? NO_NATIVE_CHARACTER : pair_units[row][trail_index(trail)];
+}
+
 }  // namespace
 
 std::uint16_t cp932_char_to_utf16(std::uint32_t code) {
@@ -31,7 +43,7 @@ std::uint16_t cp932_char_to_utf16(std::uint32_t code) {
   const std::uint32_t trail = code & 0xFF;
   if (is_sjis_lead_byte(static_cast<std::uint8_t>(lead))) {
     if (!is_sjis_trail_byte(static_cast<std::uint8_t>(trail))) return NO_NATIVE_CHARACTER;
-    return cp932_data::pair_units[lead_index(lead)][trail_index(trail)];
+    return pair_unit(lead, trail);
   }
   // A first byte that is no lead byte is a character of its own. Followed by
   // 0, it is converted alone; followed by another character, the two and the

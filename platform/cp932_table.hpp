@@ -9,14 +9,26 @@ namespace vorn::cp932_data {
 
 inline constexpr std::size_t LEAD_COUNT = 60;
 inline constexpr std::size_t TRAIL_COUNT = 188;
+inline constexpr std::size_t PAIR_ROW_COUNT = 45;
 inline constexpr std::size_t ENCODING_COUNT = 9484;
 inline constexpr std::size_t SUBSTITUTE_COUNT = 373;
 
+// The user-defined area: the pairs of these leads decode to the private-use
+// units from USER_AREA_FIRST_UNIT on, in lead/trail order.
+inline constexpr std::uint32_t USER_AREA_FIRST_LEAD = 0xF0;
+inline constexpr std::uint32_t USER_AREA_LAST_LEAD = 0xF9;
+inline constexpr std::uint16_t USER_AREA_FIRST_UNIT = 0xE000;
+inline constexpr std::uint8_t NO_ROW = 0xFF;
+
 // Unit of each byte 0x80 to 0xFF on its own (a lead byte: U+30FB).
 extern const std::uint16_t single_byte_units[128];
-// Unit of each lead/trail pair: [lead index][trail index], both in the
-// order of the byte classes.
-extern const std::uint16_t pair_units[LEAD_COUNT][TRAIL_COUNT];
+// Each lead's row of pair_units, in the order of the byte classes; NO_ROW
+// for the user-defined area and for a lead none of whose pairs is a
+// character (all U+30FB).
+extern const std::uint8_t pair_rows[LEAD_COUNT];
+// Unit of each lead/trail pair: [row of the lead][trail index], the trail
+// in the order of the byte classes.
+extern const std::uint16_t pair_units[PAIR_ROW_COUNT][TRAIL_COUNT];
 // Every unit that does not encode as '?', ascending, with its code; the
 // units with high byte h are those from index encoded_page_starts[h] to
 // encoded_page_starts[h + 1].

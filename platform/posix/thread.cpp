@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "platform/fault_injection.hpp"
+
 namespace vorn {
 
 struct system_mutex::state {
@@ -50,7 +52,8 @@ struct system_thread::state {
 
 system_thread::system_thread(entry run, void* context)
     : state_(std::make_unique<state>(state{{run, context}, {}})) {
-  if (pthread_create(&state_->thread, nullptr, thread_start, &state_->body) != 0) {
+  if (fault_injection::fail_here("pthread_create") ||
+      pthread_create(&state_->thread, nullptr, thread_start, &state_->body) != 0) {
     throw std::runtime_error("cannot start a thread");
   }
 }
