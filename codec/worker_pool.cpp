@@ -64,18 +64,23 @@ void worker_pool::work(unsigned worker) {
     job_done& done = job->done;
     job->run(worker);
     job.reset();  // what the job holds goes before its submitter may go on
+    bool awaited = false;
     {
       std::lock_guard<system_mutex> lock(mutex_);
       done.finished_ = true;
+      awaited = done.awaited_;
     }
-    finished_.notify_all();
+    // Only the submitter waiting for this job is woken, not at every job.
+    if (awaited) finished_.notify_all();
   }
 }
 
 void job_done::wait() {
   if (pool_ == nullptr) return;
   std::lock_guard<system_mutex> lock(pool_->mutex_);
+  awaited_ = true;
   pool_->finished_.wait(pool_->mutex_, [this] { return finished_; });
+  awaited_ = false;
 }
 
 // VORN_THREADS, when set to a positive number, replaces the hardware's count,

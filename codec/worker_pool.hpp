@@ -32,7 +32,8 @@ class job_done {
  private:
   friend class worker_pool;
   worker_pool* pool_ = nullptr;
-  bool finished_ = true;  // guarded by the pool's mutex
+  bool finished_ = true;   // guarded by the pool's mutex
+  bool awaited_ = false;   // the submitter waits for it; also guarded
 };
 
 class worker_pool {
@@ -78,7 +79,7 @@ class worker_pool {
 
   system_mutex mutex_;
   system_condition wake_;      // a job was queued, or the pool stops
-  system_condition finished_;  // a job has run
+  system_condition finished_;  // an awaited job has run
   std::deque<std::unique_ptr<queued_job>> queue_;
   bool stopping_ = false;
   std::vector<worker_start> starts_;
