@@ -112,7 +112,7 @@ void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned wor
 }
 
 std::vector<std::uint8_t> decode_ahead::take_buffer() {
-  std::lock_guard<std::mutex> lock(spare_guard_);
+  std::lock_guard<system_mutex> lock(spare_guard_);
   if (spare_buffers_.empty()) return {};
   std::vector<std::uint8_t> buffer = std::move(spare_buffers_.back());
   spare_buffers_.pop_back();
@@ -122,7 +122,7 @@ std::vector<std::uint8_t> decode_ahead::take_buffer() {
 }
 
 void decode_ahead::give_back(std::vector<std::uint8_t>&& buffer) {
-  std::lock_guard<std::mutex> lock(spare_guard_);
+  std::lock_guard<system_mutex> lock(spare_guard_);
   // No more than the decoding ahead can use at once.
   if (spare_bytes_ + buffer.capacity() <= AHEAD_BUDGET) {
     spare_bytes_ += buffer.capacity();

@@ -23,6 +23,7 @@
 #include "codec/codec.hpp"
 #include "codec/vor_parallel.hpp"
 #include "platform/file.hpp"
+#include "platform/thread.hpp"
 
 namespace vorn {
 
@@ -55,7 +56,7 @@ class decode_ahead {
   std::deque<std::unique_ptr<decoded_entry>> ahead_;        // in catalogue order
   std::size_t next_to_schedule_ = 0;
   std::uint64_t bytes_ahead_ = 0;
-  std::mutex spare_guard_;
+  system_mutex spare_guard_;
   std::vector<std::vector<std::uint8_t>> spare_buffers_;
   std::uint64_t spare_bytes_ = 0;  // capacity held by spare_buffers_
   parallel_decoder decoder_;  // last, so its threads stop before the rest goes
