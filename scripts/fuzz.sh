@@ -26,11 +26,13 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # The longest input worth trying: several VOR blocks for the codec, a small
-# self-extractor for the readers, a line for the rest.
+# self-extractor for the readers, a short command argument, a name or a
+# line of text for the converters.
 max_len() {
   case $1 in
     vor_decoder | vor_round_trip) echo 70000 ;;
     archive_open | extract) echo 16384 ;;
+    command_line) echo 512 ;;
     *) echo 4096 ;;
   esac
 }
