@@ -4,6 +4,7 @@
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
+#include "codec/crc32.hpp"
 #include "codec/transfer.hpp"
 #include "codec/vor_decoder.hpp"
 
@@ -45,6 +46,7 @@ struct decode_ahead::decoded_entry {
   std::vector<recorded_write> writes;
   int result = OK;
   std::uint32_t final_consumed = 0;
+  std::uint32_t crc = 0xFFFFFFFFu;  // register over all of `output`
 };
 
 decode_ahead::decode_ahead(archive_handle& handle, unsigned workers)
@@ -108,6 +110,7 @@ void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned wor
   decoded.usable = true;
   decoded.result = vor_run(&state, read, write, context);
   decoded.final_consumed = context.consumed;
+  crc32_update(decoded.crc, decoded.output.data(), static_cast<std::uint32_t>(decoded.output.size()));
   give_back(std::move(decoded.input));
 }
 
@@ -183,12 +186,16 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   }
   schedule_after(index);  // the workers go on while this entry is written
 
+  // The CRC-32 was folded on the worker, over the same bytes in the same order.
+  context.crc = decoded->crc;
+  context.crc_precomputed = true;
   bool accepted = true;
   for (const auto& recorded : decoded->writes) {
     context.consumed = recorded.consumed;
     accepted = write(decoded->output.data() + recorded.offset, recorded.length, context) != 0;
     if (!accepted) break;
   }
+  context.crc_precomputed = false;
   if (accepted) context.consumed = decoded->final_consumed;
   give_back(std::move(decoded->output));
   return accepted ? decoded->result : ERR_DISK_FULL;

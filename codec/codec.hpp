@@ -22,6 +22,10 @@ struct transfer_context {
   std::uint32_t crc = 0xFFFFFFFFu;   // CRC-32 register over decoded bytes
   progress_fn progress = nullptr;
   void* user_data = nullptr;
+  // Set when `crc` already covers every byte that the writes will bring, as
+  // when an entry decoded ahead on another thread is written out: the
+  // adapters then only move and report the bytes.
+  bool crc_precomputed = false;
 };
 
 // Bytes placed in buffer, 0 when the entry's data is exhausted, -1 on error.

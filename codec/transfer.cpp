@@ -10,6 +10,10 @@ void report_progress(const transfer_context& context) {
   if (context.progress != nullptr) context.progress(transfer_permille(context), context.user_data);
 }
 
+void fold_crc(transfer_context& context, const void* data, int length) {
+  if (!context.crc_precomputed) crc32_update(context.crc, data, static_cast<std::uint32_t>(length));
+}
+
 }  // namespace
 
 unsigned transfer_permille(const transfer_context& context) {
@@ -29,14 +33,14 @@ int transfer_read(void* buffer, std::uint32_t wanted, transfer_context& context)
 }
 
 int transfer_write(const void* data, int length, transfer_context& context) {
-  crc32_update(context.crc, data, static_cast<std::uint32_t>(length));
+  fold_crc(context, data, length);
   const int written = write_descriptor(context.out_fd, data, static_cast<unsigned>(length));
   report_progress(context);
   return written == length ? 1 : 0;
 }
 
 int transfer_test(const void* data, int length, transfer_context& context) {
-  crc32_update(context.crc, data, static_cast<std::uint32_t>(length));
+  fold_crc(context, data, length);
   report_progress(context);
   return 1;
 }

@@ -121,6 +121,24 @@ TEST_F(Transfer, FailedWriteReturnsZeroAfterChecksummingAndReporting) {
   EXPECT_EQ(progress_, (std::vector<unsigned>{1000}));
 }
 
+TEST_F(Transfer, PrecomputedCrcIsLeftAsItIs) {
+  file_handle output;
+  ASSERT_TRUE(output.open(dir_.internal("output"), OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE,
+                          SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE));
+  transfer_context context;
+  context.out_fd = output.descriptor();
+  context.crc = 0x12345678u;
+  context.crc_precomputed = true;
+  context.progress = record_progress;
+  context.user_data = &progress_;
+  EXPECT_NE(transfer_write("abc", 3, context), 0);
+  EXPECT_NE(transfer_test("def", 3, context), 0);
+  output.close();
+  EXPECT_EQ(context.crc, 0x12345678u);
+  EXPECT_EQ(testing::read_file(dir_.path() / "output"), "abc");
+  EXPECT_EQ(progress_, (std::vector<unsigned>{1000, 1000}));
+}
+
 TEST_F(Transfer, TestAdapterOnlyChecksumsAndReports) {
   transfer_context context;
   context.compressed_size = 0;
