@@ -85,9 +85,16 @@ bool file_handle::open(const std::string& path, int open_flags, int /*share_mode
   // for everyone; the umask still applies.
   const mode_t create_mode = (permission & PERMISSION_WRITE) != 0 ? 0666 : 0444;
   const std::string native_path = to_native(path);
-  const int opened = fault_injection::fail_here("open", native_path.c_str())
-                         ? -1
-                         : ::open(native_path.c_str(), open_flags_to_posix(open_flags), create_mode);
+  const int flags = open_flags_to_posix(open_flags);
+  int opened = -1;
+  if (!fault_injection::fail_here("open", native_path.c_str())) {
+    // Reading leaves the access time alone, as on Windows, so that reading
+    // a tree twice sees the same times; only the file's owner may ask that.
+    if ((flags & O_ACCMODE) == O_RDONLY) opened = ::open(native_path.c_str(), flags | O_NOATIME);
+    if (opened == -1 && ((flags & O_ACCMODE) != O_RDONLY || errno == EPERM)) {
+      opened = ::open(native_path.c_str(), flags, create_mode);
+    }
+  }
   if (opened == -1) {
     errno = windows_open_error(errno);
     return false;

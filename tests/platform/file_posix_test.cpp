@@ -65,6 +65,27 @@ TEST_F(PosixFileTest, CanExtendFailsBeyondTheFileSizeLimit) {
   expect_growth_limits(file, 64 * 1024 + 1, 64 * 1024);
 }
 
+// Reading a file twice must see the same times, so reading leaves the access
+// time alone (one older than the modification time would otherwise move).
+TEST_F(PosixFileTest, ReadingLeavesTheAccessTime) {
+  {
+    file_handle file;
+    ASSERT_TRUE(open_output(file, "source"));
+    ASSERT_EQ(file.write("some bytes", 10), 10);
+    const std::int32_t access_time = 1000000000;
+    file.set_times(1500000000, nullptr, &access_time);
+  }
+  file_handle reader;
+  ASSERT_TRUE(reader.open(temp_.internal("source"), OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
+                          PERMISSION_READ_WRITE));
+  char buffer[16];
+  EXPECT_EQ(reader.read(buffer, sizeof buffer), 10);
+  reader.close();
+  file_status status;
+  ASSERT_EQ(stat_path(temp_.internal("source"), status), 0);
+  EXPECT_EQ(status.atime, 1000000000);
+}
+
 TEST_F(PosixFileTest, ExclusiveOpenNeverFollowsALink) {
   std::filesystem::create_symlink(temp_.path() / "target", temp_.path() / "dangling");
   write_file(temp_.path() / "existing", "keep");
