@@ -135,9 +135,8 @@ void decode_ahead::give_back(std::vector<std::uint8_t>&& buffer) {
 
 void decode_ahead::schedule_after(std::size_t index) {
   const auto& entries = handle_.entries;
-  const std::size_t limit = AHEAD_ENTRIES;
   next_to_schedule_ = std::max(next_to_schedule_, index + 1);
-  while (next_to_schedule_ < entries.size() && ahead_.size() < limit) {
+  while (next_to_schedule_ < entries.size() && ahead_.size() < AHEAD_ENTRIES) {
     const entry_record& entry = entries[next_to_schedule_];
     if (worth_decoding_ahead(entry)) {
       if (bytes_ahead_ + ahead_cost(entry) > AHEAD_BUDGET) break;
@@ -172,10 +171,15 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   // Entries passed over (skipped, refused) are dropped.
   std::unique_ptr<decoded_entry> decoded;
   while (!ahead_.empty() && ahead_.front()->index <= index) {
-    ahead_.front()->done.wait();
-    bytes_ahead_ -= ahead_cost(ahead_.front()->entry);
-    if (ahead_.front()->index == index) decoded = std::move(ahead_.front());
+    std::unique_ptr<decoded_entry> front = std::move(ahead_.front());
     ahead_.pop_front();
+    front->done.wait();
+    bytes_ahead_ -= ahead_cost(front->entry);
+    if (front->index == index) {
+      decoded = std::move(front);
+    } else {
+      give_back(std::move(front->output));
+    }
   }
   if (!decoded || !decoded->usable) {
     // Decoded now, its blocks first in the workers' queue.
