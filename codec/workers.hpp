@@ -1,17 +1,14 @@
 #pragma once
-// Work shared out to threads. Where the standard library has threads
-// (VORN_HAVE_STD_THREAD, found by CMake) each share runs on a thread of its
-// own; elsewhere (the mingw-w64 build with Win32 threads) the shares run one
-// after the other. Callers make each share's result independent of the
-// others, so the outcome is the same either way.
+// Work shared out to threads, each share on a thread of its own (the
+// platform's, as the decoding workers use). Callers make each share's result
+// independent of the others.
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <vector>
 
-#if defined(VORN_HAVE_STD_THREAD)
-#include <thread>
-#endif
+#include "platform/thread.hpp"
 
 namespace vorn {
 
@@ -19,24 +16,28 @@ namespace vorn {
 // exception of any share is thrown again here, once all have ended.
 template <typename Work>
 void run_workers(std::size_t count, const Work& work) {
-  std::vector<std::exception_ptr> failures(count);
-  const auto share = [&](std::size_t index) {
+  struct share {
+    const Work* work;
+    std::size_t index;
+    std::exception_ptr failure;
+  };
+  std::vector<share> shares(count);
+  for (std::size_t index = 0; index < count; ++index) shares[index] = {&work, index, nullptr};
+  const system_thread::entry run = [](void* context) {
+    auto& own = *static_cast<share*>(context);
     try {
-      work(index);
+      (*own.work)(own.index);
     } catch (...) {
-      failures[index] = std::current_exception();
+      own.failure = std::current_exception();
     }
   };
-#if defined(VORN_HAVE_STD_THREAD)
-  std::vector<std::jthread> pool;
-  pool.reserve(count);
-  for (std::size_t index = 0; index < count; ++index) pool.emplace_back(share, index);
-  pool.clear();
-#else
-  for (std::size_t index = 0; index < count; ++index) share(index);
-#endif
-  for (const auto& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
+  {
+    std::vector<std::unique_ptr<system_thread>> threads;
+    threads.reserve(count);
+    for (auto& own : shares) threads.push_back(std::make_unique<system_thread>(run, &own));
+  }  // every thread has ended here
+  for (const auto& own : shares) {
+    if (own.failure) std::rethrow_exception(own.failure);
   }
 }
 
