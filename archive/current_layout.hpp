@@ -19,6 +19,10 @@ inline constexpr std::uint8_t EXT_ATIME = 2;
 inline constexpr std::uint8_t EXT_TEXT = 14;
 inline constexpr std::uint8_t EXT_ATTRIBUTES = 16;
 
+// The magic of the current layout, two bytes into the archive header.
+inline constexpr char CURRENT_MAGIC[] = "VORN";
+inline constexpr std::uint32_t CURRENT_MAGIC_OFFSET = 2;
+
 // Size of an archive header with an empty extension chain.
 inline constexpr std::uint16_t ARCHIVE_HEADER_SIZE = 14;
 // Fixed part of an entry header, the chain's terminating 0 included.

@@ -7,7 +7,6 @@
 namespace vorn {
 namespace {
 
-constexpr char ARCHIVE_MAGIC[] = "VORN";
 constexpr std::size_t RECORD_PREFIX_SIZE = 3;  // u16 size + u8 type
 
 std::size_t chain_size(const std::vector<extension_record>& records) {
@@ -43,7 +42,7 @@ std::size_t entry_header_size(const entry_header_fields& fields) {
 void append_archive_header(const archive_header_fields& fields, std::string& out) {
   const std::uint16_t size = checked_size(archive_header_size(fields), "archive header");
   append_be16(out, size);
-  out.append(ARCHIVE_MAGIC, 4);
+  out.append(CURRENT_MAGIC, sizeof CURRENT_MAGIC - 1);
   out.push_back('\0');  // not interpreted by readers
   out.push_back(static_cast<char>(fields.codeset));
   append_be16(out, fields.word_a);

@@ -3,16 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/current_layout.hpp"
+#include "archive/legacy_layout.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
 
 namespace vorn {
 namespace {
 
-constexpr char CURRENT_MAGIC[] = "VORN";
-constexpr char LEGACY_MAGIC[] = "MERVAND";
-constexpr std::uint32_t CURRENT_MAGIC_OFFSET = 2;
-constexpr std::uint32_t LEGACY_MAGIC_OFFSET = 5;
 constexpr std::uint32_t STUB_CRC_SIZE = 4;
 constexpr std::uint32_t STUB_CHUNK = 65536;
 

@@ -33,8 +33,20 @@ class Transfer : public ::testing::Test {
     return context;
   }
 
+  // A context writing to a new file "output", reporting into progress_.
+  transfer_context output_of() {
+    EXPECT_TRUE(output_.open(dir_.internal("output"), OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE,
+                             SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE));
+    transfer_context context;
+    context.out_fd = output_.descriptor();
+    context.progress = record_progress;
+    context.user_data = &progress_;
+    return context;
+  }
+
   testing::temp_dir dir_;
   file_handle input_;
+  file_handle output_;
   std::vector<unsigned> progress_;
 };
 
@@ -95,17 +107,11 @@ INSTANTIATE_TEST_SUITE_P(BufferBoundaries, StoredTransferProgress,
                                            stored_progress_case{65537, {999, 1000}}));
 
 TEST_F(Transfer, WriteChecksumsWritesAndReports) {
-  file_handle output;
-  ASSERT_TRUE(output.open(dir_.internal("output"), OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE,
-                          SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE));
-  transfer_context context;
-  context.out_fd = output.descriptor();
+  auto context = output_of();
   context.compressed_size = 2;
   context.consumed = 1;
-  context.progress = record_progress;
-  context.user_data = &progress_;
   EXPECT_NE(transfer_write("abc", 3, context), 0);
-  output.close();
+  output_.close();
   EXPECT_EQ(testing::read_file(dir_.path() / "output"), "abc");
   EXPECT_EQ(~context.crc, crc32_of("abc", 3));
   EXPECT_EQ(progress_, (std::vector<unsigned>{500}));
@@ -122,18 +128,12 @@ TEST_F(Transfer, FailedWriteReturnsZeroAfterChecksummingAndReporting) {
 }
 
 TEST_F(Transfer, PrecomputedCrcIsLeftAsItIs) {
-  file_handle output;
-  ASSERT_TRUE(output.open(dir_.internal("output"), OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE,
-                          SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE));
-  transfer_context context;
-  context.out_fd = output.descriptor();
+  auto context = output_of();
   context.crc = 0x12345678u;
   context.crc_precomputed = true;
-  context.progress = record_progress;
-  context.user_data = &progress_;
   EXPECT_NE(transfer_write("abc", 3, context), 0);
   EXPECT_NE(transfer_test("def", 3, context), 0);
-  output.close();
+  output_.close();
   EXPECT_EQ(context.crc, 0x12345678u);
   EXPECT_EQ(testing::read_file(dir_.path() / "output"), "abc");
   EXPECT_EQ(progress_, (std::vector<unsigned>{1000, 1000}));

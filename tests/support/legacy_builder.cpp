@@ -10,7 +10,6 @@
 namespace vorn::testing {
 namespace {
 
-constexpr char LEGACY_MAGIC[] = "MERVAND";
 constexpr std::size_t RECORD_PREFIX_SIZE = 3;  // u16 size + u8 type
 
 void append_le16(std::string& out, std::uint16_t value) {
@@ -71,7 +70,7 @@ std::string legacy_entry_bytes(const legacy_entry& entry) {
   append_be16(out, entry.header_size.value_or(                             //  2 header size
                        static_cast<std::uint16_t>(true_size)));
   out.push_back(skipped);                                                  //  4
-  out.append(LEGACY_MAGIC, 7);                                             //  5 magic
+  out.append(LEGACY_MAGIC, sizeof LEGACY_MAGIC - 1);                       //  5 magic
   out.push_back(skipped);                                                  // 12
   append_be32(out, entry.compressed_size.value_or(data_size));             // 13 compressed size
   append_be32(out, entry.original_size.value_or(data_size));               // 17 original size
