@@ -168,7 +168,10 @@ class tree_walker {
   bool add(const std::string& source, const source_status& status, writer_entry entry) {
     entry.mtime = static_cast<std::int32_t>(status.mtime);
     std::vector<const char*> unrecorded;
-    if (!record_time(status.atime, entry.atime)) unrecorded.push_back("access");
+    // A directory's access time moves whenever it is listed, this walk
+    // included, and extraction sets no times on directories: it is left
+    // out, so that walking a tree twice gives the same archive.
+    if (!entry.is_dir && !record_time(status.atime, entry.atime)) unrecorded.push_back("access");
     if (status.creation && !record_time(*status.creation, entry.ctime)) {
       unrecorded.push_back("creation");
     }

@@ -98,7 +98,9 @@ TEST_F(SourceTreeTest, RecordsTimesAndTheReadOnlyBit) {
     ASSERT_TRUE(query_source_status(from_native(entry.source_file.empty() ? "tree" : entry.source_file),
                                     false, status));
     EXPECT_EQ(entry.mtime, entry.is_dir ? FIXED_MTIME - 10 : FIXED_MTIME) << entry.path;
-    EXPECT_EQ(entry.atime, FIXED_ATIME) << entry.path;
+    // A directory's access time moves as it is listed; only files keep theirs.
+    EXPECT_EQ(entry.atime, entry.is_dir ? std::nullopt : std::optional<std::int32_t>(FIXED_ATIME))
+        << entry.path;
     // The creation time is recorded where the file system keeps one.
     EXPECT_EQ(entry.ctime.has_value(), status.creation.has_value()) << entry.path;
     if (status.creation) {
