@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 #include "archive/archive.hpp"
 #include "archive/decode_ahead.hpp"
@@ -19,6 +18,7 @@
 #include "codec/transfer.hpp"
 #include "codec/worker_pool.hpp"
 #include "platform/paths.hpp"
+#include "platform/print.hpp"
 #include "platform/random.hpp"
 
 namespace vorn {
@@ -65,7 +65,7 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
 // directory rarely meet, and tried exclusively, so that they never share one.
 std::string temporary_name(const std::string& destination, std::uint32_t number) {
   char name[32];
-  std::snprintf(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(number));
+  format_into(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(number));
   return path_join(path_dirname(destination), name);
 }
 

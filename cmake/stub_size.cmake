@@ -14,16 +14,8 @@ set(VORN_STUB_HOT_SOURCES
 
 set(VORN_STUB_SHIPS $<CONFIG:Release,MinSizeRel>)
 
-# The most a shipped stub may weigh. The Windows stub cannot get within
-# 128 KiB: the mingw-w64 linker keeps every function of a library object it
-# takes (all have unwind data), and the static C++ runtime, its thread
-# library and its printf bring some 130 KiB by themselves. Its limit keeps it
-# from growing.
-if(WIN32)
-  set(VORN_STUB_SIZE_LIMIT 196608)
-else()
-  set(VORN_STUB_SIZE_LIMIT 131072)
-endif()
+# The most a shipped stub may weigh, on every platform.
+set(VORN_STUB_SIZE_LIMIT 131072)
 
 include(CheckIPOSupported)
 check_ipo_supported(RESULT VORN_STUB_LTO LANGUAGES CXX)

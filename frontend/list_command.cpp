@@ -1,12 +1,14 @@
 #include "frontend/list_command.hpp"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "archive/console_name.hpp"
 #include "frontend/report_error.hpp"
 #include "platform/paths.hpp"
+#include "platform/print.hpp"
 
 namespace vorn {
 
@@ -17,33 +19,50 @@ constexpr char RULE[] =
 constexpr char SEPARATOR[] =
     "---------------------------------------------------------------------------\n";
 
-// Per entry: rounded by the formatter, unlike the total rate.
-double entry_rate(const entry_record& entry) {
-  if (entry.original_size == 0) return 100.0;
-  return static_cast<double>(entry.compressed_size) * 100.0 /
-         static_cast<double>(entry.original_size);
+// "%.1f" of a value in [0, 2^52), done here so that every C runtime prints
+// the same: the exact binary value times ten, rounded to nearest, a tie to
+// even, as the C99 formatters round.
+std::uint64_t rounded_tenths(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);  // value = fraction * 2^exponent
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));  // 53 bits, exact
+  const std::uint64_t times_ten = mantissa * 10;  // below 2^57
+  const int shift = 53 - exponent;                // value * 10 = times_ten / 2^shift, shift >= 1
+  if (shift > 57) return 0;                       // value * 10 below one half
+  const std::uint64_t whole = times_ten >> shift;
+  const std::uint64_t rest = times_ten - (whole << shift);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return whole + ((rest > half || (rest == half && whole % 2 == 1)) ? 1 : 0);
+}
+
+// A rate in tenths of a percent as "%6.1f" shows it.
+std::string format_tenths(std::uint64_t tenths) {
+  char text[32];
+  format_into(text, sizeof text, "%4s.%u", format_u64(tenths / 10).c_str(),
+              static_cast<unsigned>(tenths % 10));
+  return text;
 }
 
 void print_verbose_entry(const entry_record& entry, const std::string& shown) {
   const std::string date = format_date(entry.mtime, false);
   if (entry.is_dir != 0) {
-    std::printf("  %s\\\n            ---         ---    --- %%   ---       ---  %s\n",
-                shown.c_str(), date.c_str());
+    print_to(stdout, "  %s\\\n            ---         ---    --- %%   ---       ---  %s\n",
+             shown.c_str(), date.c_str());
     return;
   }
-  std::printf("  %s\n%16" PRIu32 "%12" PRIu32 "%6.1f %% %08" PRIX32 "   VOR %s\n", shown.c_str(),
-              entry.compressed_size, entry.original_size, entry_rate(entry), entry.crc,
-              date.c_str());
+  const std::string rate = format_entry_rate(entry.compressed_size, entry.original_size);
+  print_to(stdout, "  %s\n%16" PRIu32 "%12" PRIu32 "%s %% %08" PRIX32 "   VOR %s\n", shown.c_str(),
+           entry.compressed_size, entry.original_size, rate.c_str(), entry.crc, date.c_str());
 }
 
 void print_brief_entry(const entry_record& entry, const std::string& shown) {
   const std::string date = format_date(entry.mtime, true);
   if (entry.is_dir != 0) {
-    std::printf("             ---         ---  %s  %s\\\n", date.c_str(), shown.c_str());
+    print_to(stdout, "             ---         ---  %s  %s\\\n", date.c_str(), shown.c_str());
     return;
   }
-  std::printf("%17" PRIu32 "%12" PRIu32 " %s  %s\n", entry.compressed_size, entry.original_size,
-              date.c_str(), shown.c_str());
+  print_to(stdout, "%17" PRIu32 "%12" PRIu32 " %s  %s\n", entry.compressed_size,
+           entry.original_size, date.c_str(), shown.c_str());
 }
 
 // What format_date prints for a time it cannot show: the same width.
@@ -62,23 +81,25 @@ std::string format_date(std::int32_t time, bool date_only) {
   if (local == nullptr || local->tm_year < 70) return unknown_date(date_only);
   char text[80];  // room for any int fields, so nothing is ever cut
   if (date_only) {
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", local->tm_year + 1900, local->tm_mon + 1,
-                  local->tm_mday);
+    format_into(text, sizeof text, "%04d/%02d/%02d", local->tm_year + 1900, local->tm_mon + 1,
+                local->tm_mday);
   } else {
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local->tm_year + 1900,
-                  local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min,
-                  local->tm_sec);
+    format_into(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local->tm_year + 1900,
+                local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
   }
   return text;
 }
 
 std::string format_u64(std::uint64_t value) { return std::to_string(value); }
 
+std::string format_entry_rate(std::uint32_t compressed, std::uint32_t original) {
+  if (original == 0) return format_tenths(1000);
+  return format_tenths(
+      rounded_tenths(static_cast<double>(compressed) * 100.0 / static_cast<double>(original)));
+}
+
 std::string format_total_rate(std::uint64_t compressed, std::uint64_t original) {
-  const std::uint64_t permille = original == 0 ? 1000 : compressed * 1000 / original;
-  char text[32];
-  std::snprintf(text, sizeof text, "%6.1f", static_cast<double>(permille) * 0.1);
-  return text;
+  return format_tenths(original == 0 ? 1000 : compressed * 1000 / original);
 }
 
 bool cmd_list(archive_handle& handle, const command_options& options) {
@@ -116,14 +137,13 @@ bool cmd_list(archive_handle& handle, const command_options& options) {
   const std::string archive_date =
       known ? format_date(status.mtime, !options.verbose) : unknown_date(!options.verbose);
   if (options.verbose) {
-    std::printf("Total%5s files\n%16s%12s%s %%                  %s\n", format_u64(count).c_str(),
-                format_u64(compressed_total).c_str(), format_u64(original_total).c_str(),
-                format_total_rate(compressed_total, original_total).c_str(),
-                archive_date.c_str());
+    print_to(stdout, "Total%5s files\n%16s%12s%s %%                  %s\n",
+             format_u64(count).c_str(), format_u64(compressed_total).c_str(),
+             format_u64(original_total).c_str(),
+             format_total_rate(compressed_total, original_total).c_str(), archive_date.c_str());
   } else {
-    std::printf("Total: %10s%12s %s%7s files\n", format_u64(compressed_total).c_str(),
-                format_u64(original_total).c_str(), archive_date.c_str(),
-                format_u64(count).c_str());
+    print_to(stdout, "Total: %10s%12s %s%7s files\n", format_u64(compressed_total).c_str(),
+             format_u64(original_total).c_str(), archive_date.c_str(), format_u64(count).c_str());
   }
   return true;
 }

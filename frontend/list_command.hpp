@@ -19,6 +19,10 @@ std::string format_date(std::int32_t time, bool date_only);
 
 std::string format_u64(std::uint64_t value);
 
+// compressed * 100 / original in double precision (100 for an original size
+// of 0), rounded to one decimal as "%6.1f" rounds it, in six columns.
+std::string format_entry_rate(std::uint32_t compressed, std::uint32_t original);
+
 // compressed * 1000 / original in whole per mille (1000 for an original
 // total of 0), shown as a percentage with one decimal in six columns.
 std::string format_total_rate(std::uint64_t compressed, std::uint64_t original);

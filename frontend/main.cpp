@@ -13,6 +13,7 @@
 #include "frontend/list_command.hpp"
 #include "frontend/report_error.hpp"
 #include "frontend/usage.hpp"
+#include "platform/print.hpp"
 #include "platform/process.hpp"
 #include "platform/text.hpp"
 
@@ -50,8 +51,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (talkative) {
-    std::printf("\nArchive name : %s (%zu files archived)\n", console_name(archive_path).c_str(),
-                handle->entries.size());
+    print_to(stdout, "\nArchive name : %s (%s files archived)\n", console_name(archive_path).c_str(),
+             std::to_string(handle->entries.size()).c_str());
   }
   const bool succeeded = command(*handle, options);
   arc_close(handle);

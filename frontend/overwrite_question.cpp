@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "archive/console_name.hpp"
+#include "platform/print.hpp"
 
 namespace vorn {
 
@@ -10,7 +11,7 @@ bool overwrite_question::allows_overwrite(const std::string& entry_path) {
   if (answer_ == 'a') return true;
   const std::string shown = console_name(entry_path);
   for (;;) {
-    std::printf("\nOverwrite file %s ? (y/n/a) ", shown.c_str());
+    print_to(stdout, "\nOverwrite file %s ? (y/n/a) ", shown.c_str());
     std::fflush(stdout);
     const int typed = read_answer();
     if (typed == EOF) {

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/print.hpp"
+
 namespace vorn {
 
 void test_progress(unsigned permille, void* user_data) {
-  std::printf("\rTesting %15s  %3u %%", static_cast<const char*>(user_data), permille / 10);
+  print_to(stdout, "\rTesting %15s  %3u %%", static_cast<const char*>(user_data), permille / 10);
   std::fflush(stdout);
 }
 
@@ -14,9 +16,9 @@ void test_progress(unsigned permille, void* user_data) {
 void unpack_progress(unsigned permille, void* user_data) {
   const auto* name = static_cast<const char*>(user_data);
   if (permille == 1000) {
-    std::printf("\rUnpacking %15s  CRC pass", name);
+    print_to(stdout, "\rUnpacking %15s  CRC pass", name);
   } else {
-    std::printf("\rUnpacking %s  %u %%", name, permille / 10);
+    print_to(stdout, "\rUnpacking %s  %u %%", name, permille / 10);
   }
   std::fflush(stdout);
 }

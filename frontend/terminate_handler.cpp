@@ -19,6 +19,8 @@
 #include <exception>
 #include <typeinfo>
 
+#include "platform/print.hpp"
+
 namespace __gnu_cxx {
 
 void __verbose_terminate_handler() {
@@ -34,12 +36,12 @@ void __verbose_terminate_handler() {
     std::abort();
   }
   const char* name = type->name();
-  std::fprintf(stderr, "terminate called after throwing an instance of '%s'\n",
-               name[0] == '*' ? name + 1 : name);
+  vorn::print_to(stderr, "terminate called after throwing an instance of '%s'\n",
+                 name[0] == '*' ? name + 1 : name);
   try {
     throw;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "  what():  %s\n", error.what());
+    vorn::print_to(stderr, "  what():  %s\n", error.what());
   } catch (...) {
   }
   std::abort();

@@ -8,6 +8,7 @@
 //
 // system_mutex has lock() and unlock(), so std::lock_guard works with it.
 
+#include <exception>
 #include <memory>
 
 namespace vorn {
@@ -53,9 +54,18 @@ class system_condition {
   std::unique_ptr<state> state_;
 };
 
+// What system_thread throws when the system cannot start a thread. Its own
+// class rather than std::runtime_error, whose message string brings the C++
+// runtime's copy-on-write strings into the self-extractor (some 45 KiB on
+// Windows).
+class thread_start_error : public std::exception {
+ public:
+  const char* what() const noexcept override { return "cannot start a thread"; }
+};
+
 // A thread that runs run(context) from its construction; the destructor
 // waits for it to return. An exception that leaves `run` ends the program,
-// as from std::thread. Throws std::runtime_error when the system cannot
+// as from std::thread. Throws thread_start_error when the system cannot
 // start a thread.
 class system_thread {
  public:

@@ -3,8 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <stdexcept>
-
 #include "platform/fault_injection.hpp"
 
 namespace vorn {
@@ -54,7 +52,7 @@ system_thread::system_thread(entry run, void* context)
     : state_(std::make_unique<state>(state{{run, context}, {}})) {
   if (fault_injection::fail_here("pthread_create") ||
       pthread_create(&state_->thread, nullptr, thread_start, &state_->body) != 0) {
-    throw std::runtime_error("cannot start a thread");
+    throw thread_start_error();
   }
 }
 

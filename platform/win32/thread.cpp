@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <stdexcept>
 
 namespace vorn {
 
@@ -55,7 +54,7 @@ struct system_thread::state {
 system_thread::system_thread(entry run, void* context)
     : state_(std::make_unique<state>(state{{run, context}, nullptr})) {
   const std::uintptr_t thread = _beginthreadex(nullptr, 0, thread_start, &state_->body, 0, nullptr);
-  if (thread == 0) throw std::runtime_error("cannot start a thread");
+  if (thread == 0) throw thread_start_error();
   state_->thread = reinterpret_cast<HANDLE>(thread);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -71,6 +72,42 @@ INSTANTIATE_TEST_SUITE_P(
                       rate_case{2, 3, "  66.6"}, rate_case{0, 10, "   0.0"},
                       rate_case{3000, 1000, " 300.0"},
                       rate_case{8589934590u, 8589934590u, " 100.0"}));
+
+// The per-entry rate rounds as the C99 "%6.1f" rounds the double: to
+// nearest, a tie of the exact binary value to even. The stub formats it
+// itself, so that a C runtime that rounds ties its own way shows the same.
+class FormatEntryRate : public ::testing::TestWithParam<rate_case> {};
+
+TEST_P(FormatEntryRate, RoundsAsTheC99Formatter) {
+  const auto compressed = static_cast<std::uint32_t>(GetParam().compressed);
+  const auto original = static_cast<std::uint32_t>(GetParam().original);
+  EXPECT_EQ(format_entry_rate(compressed, original), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, FormatEntryRate,
+    ::testing::Values(rate_case{0, 0, " 100.0"}, rate_case{5, 0, " 100.0"},
+                      rate_case{4538, 10000, "  45.4"}, rate_case{2, 3, "  66.7"},
+                      rate_case{0, 10, "   0.0"},
+                      // Exact ties go to the even digit.
+                      rate_case{49, 400, "  12.2"}, rate_case{51, 400, "  12.8"},
+                      rate_case{1, 400, "   0.2"},
+                      // Ties of the ratio that the double misses: it decides.
+                      rate_case{1, 2000, "   0.1"}, rate_case{7, 2000, "   0.3"},
+                      rate_case{2147483648u, 4294967295u, "  50.0"},
+                      rate_case{4294967295u, 1, "429496729500.0"}));
+
+TEST(FormatEntryRate, AgreesWithTheC99FormatterOnSmallSizes) {
+  for (std::uint32_t original = 1; original <= 1000; ++original) {
+    for (std::uint32_t compressed = 0; compressed <= original + 10; ++compressed) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%6.1f",
+                    static_cast<double>(compressed) * 100.0 / static_cast<double>(original));
+      ASSERT_EQ(format_entry_rate(compressed, original), expected)
+          << compressed << '/' << original;
+    }
+  }
+}
 
 class ListCommand : public ::testing::Test {
  protected:
