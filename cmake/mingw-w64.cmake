@@ -3,9 +3,14 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-# The posix thread model, where installed, gives std::thread and friends.
-find_program(VORN_MINGW_CC NAMES x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-gcc REQUIRED)
-find_program(VORN_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ REQUIRED)
+# The posix thread model, where installed, gives std::thread and friends,
+# which the tests use. The self-extractor stub is built apart with the win32
+# model (frontend/CMakeLists.txt), whose runtime needs no thread library.
+set(VORN_MINGW_THREADS posix CACHE STRING "Thread model of the mingw-w64 compilers: posix or win32")
+find_program(VORN_MINGW_CC NAMES x86_64-w64-mingw32-gcc-${VORN_MINGW_THREADS} x86_64-w64-mingw32-gcc
+             REQUIRED)
+find_program(VORN_MINGW_CXX NAMES x86_64-w64-mingw32-g++-${VORN_MINGW_THREADS} x86_64-w64-mingw32-g++
+             REQUIRED)
 set(CMAKE_C_COMPILER ${VORN_MINGW_CC})
 set(CMAKE_CXX_COMPILER ${VORN_MINGW_CXX})
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
