@@ -117,7 +117,7 @@ VOR_HOT void refill(vor_block_cursor& cursor) {
 // The walk of vor_decode_symbol, checked bit by bit; false when the payload
 // ends first.
 [[gnu::noinline]] bool walk_checked(vor_block_cursor& cursor, const child_pair* tree,
-                                   unsigned threshold, std::uint8_t* path, unsigned& depth,
+                                   unsigned first_leaf, std::uint8_t* path, unsigned& depth,
                                    unsigned& node) {
   depth = 0;
   node = 0;
@@ -130,8 +130,8 @@ VOR_HOT void refill(vor_block_cursor& cursor) {
     cursor.bit_buffer <<= 1;
     --cursor.bit_count;
     path[depth++] = static_cast<std::uint8_t>(bit);
-    node = tree[node][bit];
-  } while (node < threshold);
+    node = child(tree, node, bit);
+  } while (node < first_leaf);
   return true;
 }
 
@@ -139,6 +139,7 @@ VOR_HOT void refill(vor_block_cursor& cursor) {
 // -1 when the payload runs out first.
 VOR_HOT int vor_decode_symbol(vor_block_cursor& cursor, child_pair* tree, unsigned threshold) {
   if (cursor.bit_count < REFILL_BELOW) refill(cursor);
+  const unsigned first_leaf = node_slot(threshold);
   std::uint8_t path[MAX_CODE_LENGTH];
   unsigned depth = 0;
   unsigned node = 0;
@@ -147,16 +148,16 @@ VOR_HOT int vor_decode_symbol(vor_block_cursor& cursor, child_pair* tree, unsign
     const auto bit = static_cast<unsigned>(bits >> 63);
     bits <<= 1;
     path[depth++] = static_cast<std::uint8_t>(bit);
-    node = tree[node][bit];
-  } while (node < threshold);
+    node = child(tree, node, bit);
+  } while (node < first_leaf);
   if (depth <= cursor.bit_count) {
     cursor.bit_buffer = bits;
     cursor.bit_count -= depth;
-  } else if (!walk_checked(cursor, tree, threshold, path, depth, node)) {
+  } else if (!walk_checked(cursor, tree, first_leaf, path, depth, node)) {
     return -1;
   }
   semi_splay(tree, path, depth);
-  return static_cast<int>(node - threshold);
+  return static_cast<int>((node - first_leaf) / NODE_SCALE);
 }
 
 void reset_for_compressed_block(vor_state& state) {
@@ -171,14 +172,19 @@ VOR_HOT int decode_literal(vor_state& state, vor_block_cursor& cursor, std::uint
                            LITERAL_THRESHOLD);
 }
 
-// Copies `count` bytes from `source` to the end of the output as if one at a
-// time, so a source overlapping the bytes being written repeats them. Eight
-// bytes go at once when the source is at least eight behind and the output
-// has room for the last eight-byte step.
+// Copies `count` bytes (at most 31, one length symbol's worth) from `source`
+// to the end of the output as if one at a time, so a source overlapping the
+// bytes being written repeats them. When the source is at least eight behind
+// and the output has room, four eight-byte steps copy 32 bytes whatever the
+// count: the same steps every time, and the bytes past the copy are written
+// over before anything reads them.
+inline constexpr unsigned FIXED_COPY = 32;
+static_assert(LENGTH_CONTINUES < FIXED_COPY);
+
 VOR_HOT void copy_match(vor_block_cursor& cursor, const std::uint8_t*& source, unsigned count) {
   std::uint8_t* out = cursor.out_cursor;
-  if (out - source >= 8 && cursor.out_end - out >= static_cast<std::ptrdiff_t>(count) + 8) {
-    for (unsigned done = 0; done < count; done += 8) std::memcpy(out + done, source + done, 8);
+  if (out - source >= 8 && cursor.out_end - out >= static_cast<std::ptrdiff_t>(FIXED_COPY)) {
+    for (unsigned done = 0; done < FIXED_COPY; done += 8) std::memcpy(out + done, source + done, 8);
   } else {
     for (unsigned i = 0; i < count; ++i) out[i] = source[i];
   }

@@ -86,7 +86,7 @@ void put_symbol(bit_writer& writer, child_pair* tree, std::uint16_t* links, unsi
     done += count;
   }
   semi_splay(tree, path, depth, [links](std::uint16_t node, std::uint16_t parent, unsigned side) {
-    links[node] = static_cast<std::uint16_t>((unsigned{parent} << 1u) | side);
+    links[slot_node(node)] = static_cast<std::uint16_t>((slot_node(parent) << 1u) | side);
   });
 }
 

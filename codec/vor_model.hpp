@@ -7,10 +7,13 @@
 // below the tree's threshold is internal, with children pair[n][0] (bit 0) and
 // pair[n][1] (bit 1); a node at or above it is the leaf of symbol n - threshold.
 // The fresh shape is a complete binary tree in heap order: pair i holds
-// (2i + 1, 2i + 2).
+// (2i + 1, 2i + 2). A child slot holds the node's number times
+// NODE_SCALE, the byte offset of its pair in the tree, so that a step down
+// the tree is a single load at the tree's address plus the slot's value.
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace vorn {
 
@@ -41,11 +44,26 @@ using child_pair = std::array<std::uint16_t, 2>;
 using literal_code_tree = std::array<child_pair, LITERAL_TREE_PAIRS>;
 using length_code_tree = std::array<child_pair, LENGTH_TREE_PAIRS>;
 
+// A node as its parent's slot holds it, and back.
+inline constexpr unsigned NODE_SCALE = sizeof(child_pair);
+constexpr std::uint16_t node_slot(unsigned node) { return static_cast<std::uint16_t>(node * NODE_SCALE); }
+constexpr unsigned slot_node(std::uint16_t slot) { return slot / NODE_SCALE; }
+
+// Child `bit` of the node whose slot value is `node`.
+inline std::uint16_t child(const child_pair* tree, unsigned node, unsigned bit) {
+  std::uint16_t value;
+  std::memcpy(&value, reinterpret_cast<const unsigned char*>(tree) + node + 2 * bit, sizeof value);
+  return value;
+}
+inline void set_child(child_pair* tree, unsigned node, unsigned bit, std::uint16_t value) {
+  std::memcpy(reinterpret_cast<unsigned char*>(tree) + node + 2 * bit, &value, sizeof value);
+}
+
 template <std::size_t pairs>
 constexpr std::array<child_pair, pairs> make_fresh_tree() {
   std::array<child_pair, pairs> tree{};
   for (std::size_t i = 0; i < pairs; ++i) {
-    tree[i] = {static_cast<std::uint16_t>(2 * i + 1), static_cast<std::uint16_t>(2 * i + 2)};
+    tree[i] = {node_slot(static_cast<unsigned>(2 * i + 1)), node_slot(static_cast<unsigned>(2 * i + 2))};
   }
   return tree;
 }
@@ -61,30 +79,29 @@ inline constexpr length_code_tree FRESH_LENGTH_TREE = make_fresh_tree<LENGTH_TRE
 // level; d then moves on to g. A leaf at depth k ends near depth k / 2.
 //
 // `moved(node, parent, side)` is told of every node that gets a new parent,
-// so a caller that keeps parent links (the encoder) can follow along; the
-// decoder passes a no-op.
+// both as slot values, so a caller that keeps parent links (the encoder) can
+// follow along; the decoder passes a no-op.
 template <typename MovedFn>
-constexpr void semi_splay(child_pair* tree, const std::uint8_t* path, unsigned depth,
-                          MovedFn&& moved) {
+void semi_splay(child_pair* tree, const std::uint8_t* path, unsigned depth, MovedFn&& moved) {
   unsigned next = 0;
   std::uint16_t d = 0;
-  if (depth % 2 == 1) d = tree[0][path[next++]];
+  if (depth % 2 == 1) d = child(tree, 0, path[next++]);
   while (next < depth) {
     const unsigned x = path[next];
     const unsigned y = path[next + 1];
     next += 2;
-    const std::uint16_t c = tree[d][x];
-    const std::uint16_t g = tree[c][y];
-    const std::uint16_t displaced = tree[d][1 - x];
-    tree[d][1 - x] = g;
-    tree[c][y] = displaced;
+    const std::uint16_t c = child(tree, d, x);
+    const std::uint16_t g = child(tree, c, y);
+    const std::uint16_t displaced = child(tree, d, 1 - x);
+    set_child(tree, d, 1 - x, g);
+    set_child(tree, c, y, displaced);
     moved(g, d, 1 - x);
     moved(displaced, c, y);
     d = g;
   }
 }
 
-constexpr void semi_splay(child_pair* tree, const std::uint8_t* path, unsigned depth) {
+inline void semi_splay(child_pair* tree, const std::uint8_t* path, unsigned depth) {
   semi_splay(tree, path, depth, [](std::uint16_t, std::uint16_t, unsigned) {});
 }
 
@@ -111,15 +128,24 @@ struct prediction {
   std::uint16_t source;  // where the copy starts; 0 when the prediction failed
 };
 
-constexpr prediction predict(std::uint16_t* predict_table, const std::uint8_t* out,
-                             std::uint16_t position) {
-  const std::uint8_t c1 = out[position - 1];
-  const std::uint8_t c2 = out[position - 2];
-  std::uint16_t& slot = predict_table[predict_hash(out[position - 3], c2, c1)];
+//
+// Decoding takes this step after nearly every literal, and whether it holds
+// is hard to foresee, so it is written with a single branch: an empty or
+// switched-off slot compares the block's first two bytes instead (position is
+// at least 3, so they exist) and fails whatever they hold.
+inline prediction predict(std::uint16_t* predict_table, const std::uint8_t* out,
+                          std::uint16_t position) {
+  const auto two_bytes_before = [out](unsigned at) {
+    std::uint16_t pair;
+    std::memcpy(&pair, out + at - 2, sizeof pair);
+    return pair;
+  };
+  std::uint16_t& slot = predict_table[predict_hash(out[position - 3], out[position - 2], out[position - 1])];
   const std::uint16_t predicted = slot;
-  if (predicted == PREDICT_OFF) return {&slot, 0};
-  if (predicted == PREDICT_EMPTY || out[predicted - 1] != c1 || out[predicted - 2] != c2) {
-    slot = position;
+  const bool usable = predicted > PREDICT_OFF;
+  const unsigned compared = usable ? predicted : 2u;
+  if (!(usable & (two_bytes_before(compared) == two_bytes_before(position)))) {
+    slot = predicted == PREDICT_OFF ? PREDICT_OFF : position;
     return {&slot, 0};
   }
   return {&slot, predicted};

@@ -15,7 +15,8 @@ std::string code_of(const child_pair* tree, unsigned threshold, unsigned symbol,
                     const std::string& prefix = "") {
   if (node >= threshold) return node - threshold == symbol ? prefix : "";
   for (unsigned bit = 0; bit < 2; ++bit) {
-    std::string found = code_of(tree, threshold, symbol, tree[node][bit], prefix + char('0' + bit));
+    std::string found =
+        code_of(tree, threshold, symbol, slot_node(tree[node][bit]), prefix + char('0' + bit));
     if (!found.empty()) return found;
   }
   return "";
@@ -78,7 +79,7 @@ TEST(VorModel, SplayedTreesKeepEverySymbolExactlyOnceAndWithinTheirDepthBound) {
   }
   std::vector<int> seen(LITERAL_THRESHOLD + END_OF_BLOCK + 1, 0);
   for (const child_pair& pair : tree) {
-    for (std::uint16_t child : pair) ++seen.at(child);
+    for (std::uint16_t slot : pair) ++seen.at(slot_node(slot));
   }
   for (unsigned node = 1; node < seen.size(); ++node) EXPECT_EQ(seen[node], 1) << node;
   for (unsigned s = 0; s <= END_OF_BLOCK; ++s) {
