@@ -27,6 +27,8 @@
 # Usage: run_case.sh CASE_SCRIPT WORK_DIR STUB MAKE_SFX native|wine [EMULATOR...]
 # Exit status: 0 pass, 1 fail, 77 skipped (the script called `skip`).
 set -euo pipefail
+# shellcheck source=tests/support/case_script.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/case_script.sh"
 
 case_script=$(realpath "$1")
 work=$2
@@ -113,23 +115,7 @@ show_files() {
   done
 }
 
-skip() {
-  echo "skipped: $*" >&2
-  exit 77
-}
-
-# The script runs in run/, with no input unless it pipes some.
-status=0
-(
-  cd "$work/run"
-  # shellcheck source=/dev/null
-  source "$case_script"
-) <"/dev/null" >"$collected/files" || status=$?
-if [ "$status" -eq 77 ]; then exit 77; fi
-if [ "$status" -ne 0 ]; then
-  echo "the case script itself failed with status $status" >&2
-  exit 1
-fi
+run_case_script
 
 # The expected bytes of one kind of output, placeholders filled in.
 expected() {

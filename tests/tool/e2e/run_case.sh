@@ -16,6 +16,8 @@
 # Usage: run_case.sh CASE_SCRIPT WORK_DIR VORN STUB BUILD_DIR [MAKE_SFX FIXTURES_DIR]
 # Exit status: 0 pass, 1 fail, 77 skipped (the script called `skip`).
 set -euo pipefail
+# shellcheck source=tests/support/case_script.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/case_script.sh"
 
 case_script=$(realpath "$1")
 work=$2
@@ -90,22 +92,7 @@ show_names() {
   find "$@" -mindepth 1 -printf '%y %p\n' | LC_ALL=C sort -k2
 }
 
-skip() {
-  echo "skipped: $*" >&2
-  exit 77
-}
-
-status=0
-(
-  cd "$work/run"
-  # shellcheck source=/dev/null
-  source "$case_script"
-) </dev/null >"$collected/files" || status=$?
-[ "$status" -eq 77 ] && exit 77
-if [ "$status" -ne 0 ]; then
-  echo "the case script itself failed with status $status" >&2
-  exit 1
-fi
+run_case_script
 
 kinds=(stdout.exact stderr.exact exit files.exact)
 actual_of() {
