@@ -133,9 +133,9 @@ void decode_ahead::give_back(std::vector<std::uint8_t>&& buffer) {
   }
 }
 
-void decode_ahead::schedule_after(std::size_t index) {
+void decode_ahead::schedule_from(std::size_t first) {
   const auto& entries = handle_.entries;
-  next_to_schedule_ = std::max(next_to_schedule_, index + 1);
+  next_to_schedule_ = std::max(next_to_schedule_, first);
   while (next_to_schedule_ < entries.size() && ahead_.size() < AHEAD_ENTRIES) {
     const entry_record& entry = entries[next_to_schedule_];
     if (worth_decoding_ahead(entry)) {
@@ -167,6 +167,14 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
     return decoder_.run(transfer_read, write, context);
   }
   const auto index = static_cast<std::size_t>(&entry - entries.data());
+  // Nothing decoded ahead this far (the first entry of a walk, or one past
+  // what the window reached): an entry whose data fit one block, which one
+  // worker decodes either way, joins the window itself, so that the workers
+  // take it and the entries after it at once. A longer one is decoded below,
+  // its blocks side by side, before the window fills the queue.
+  if (next_to_schedule_ <= index && entry.compressed_size <= VOR_HEADER_SIZE + VOR_BLOCK_SIZE) {
+    schedule_from(index);
+  }
 
   // Entries passed over (skipped, refused) are dropped.
   std::unique_ptr<decoded_entry> decoded;
@@ -182,13 +190,13 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
     }
   }
   if (!decoded || !decoded->usable) {
-    // Decoded now, its blocks first in the workers' queue.
+    // Decoded now, its blocks side by side.
     seek_to_data(handle_, entry);
     const int result = decoder_.run(transfer_read, write, context);
-    schedule_after(index);
+    schedule_from(index + 1);
     return result;
   }
-  schedule_after(index);  // the workers go on while this entry is written
+  schedule_from(index + 1);  // the workers go on while this entry is written
 
   // The CRC-32 was folded on the worker, over the same bytes in the same order.
   context.crc = decoded->crc;

@@ -38,7 +38,9 @@ parallel_decoder::~parallel_decoder() = default;
 
 int parallel_decoder::run(read_fn read, write_fn write, transfer_context& context) {
   const std::size_t window = std::size_t{BLOCKS_PER_WORKER} * pool_.size();
-  std::vector<block_job> jobs(window);
+  // Made as the stream needs them, so that a short stream costs no more
+  // buffers than it has blocks; a deque keeps them in place as it grows.
+  std::deque<block_job> jobs;
   std::deque<block_job*> in_flight;
   std::size_t next_job = 0;
   std::optional<int> stream_end;  // how the reads ended, once they did
@@ -50,6 +52,7 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
 
   for (;;) {
     while (!stream_end && in_flight.size() < window) {
+      if (next_job == jobs.size()) jobs.emplace_back();
       block_job& job = jobs[next_job];
       next_job = (next_job + 1) % window;
       std::uint8_t header[VOR_HEADER_SIZE];
