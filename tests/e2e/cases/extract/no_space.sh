@@ -7,7 +7,9 @@
 [ "$(id -u)" = 0 ] || skip "mounting a small tmpfs needs root"
 mkdir small
 mount -t tmpfs -o size=64k tmpfs small 2>/dev/null || skip "tmpfs cannot be mounted here"
-trap 'umount small' EXIT
+# Detached at once: should anything still hold the volume for a moment, a
+# plain unmount would fail the case and leave it mounted.
+trap 'umount --lazy small' EXIT
 make_sfx big
 sfx ew=small
 sfx efw=small
