@@ -9,6 +9,7 @@
 #include "archive/sfx_assembly.hpp"
 #include "archive/writer.hpp"
 #include "platform/console.hpp"
+#include "platform/name_rules.hpp"
 #include "platform/text.hpp"
 #include "tool/case_collisions.hpp"
 #include "tool/entry_listing.hpp"
@@ -71,6 +72,18 @@ void warn_of_case_collisions(const std::vector<writer_entry>& entries) {
   }
 }
 
+// Warned of, not left out: the archive can hold them, and a Windows
+// self-extractor refuses each on its own.
+void warn_of_names_windows_forbids(const std::vector<writer_entry>& entries) {
+  for (const writer_entry& entry : entries) {
+    const std::string_view name = std::string_view(entry.path).substr(entry.path.rfind('\\') + 1);
+    if (windows_forbids_name(name)) {
+      report_warning(to_native(entry.path),
+                     "a name Windows cannot hold; the Windows self-extractor will refuse it");
+    }
+  }
+}
+
 void print_summary(const std::string& output, const written_archive& written) {
   std::size_t files = 0;
   std::uint64_t data = 0;
@@ -111,7 +124,10 @@ int run_make_command(const tool_options& options, const std::string& program) {
   for (const source_notice& warning : tree.warnings) report_warning(warning.source, warning.text);
   for (const source_notice& error : tree.errors) report_failure(error.source, error.text);
   if (!tree.errors.empty()) return EXIT_FAILED;
-  if (sfx && for_windows(options)) warn_of_case_collisions(tree.entries);
+  if (sfx && for_windows(options)) {
+    warn_of_names_windows_forbids(tree.entries);
+    warn_of_case_collisions(tree.entries);
+  }
 
   writer_options writer;
   writer.codeset = options.codeset;
