@@ -17,6 +17,8 @@ ctest --test-dir build/native --output-on-failure -j "$jobs"
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="$werror"
 cmake --build build/windows -j "$jobs"
+# The native vorn keeps its own copy of the Windows stub for sfx --windows.
+cmake --build build/native --target vorn_windows_stub
 export WINEPREFIX="$PWD/build/windows/wine-prefix"
 mkdir -p "$WINEPREFIX"
 wineserver -p || true  # one already serving this prefix will do
