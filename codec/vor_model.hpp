@@ -46,7 +46,9 @@ using length_code_tree = std::array<child_pair, LENGTH_TREE_PAIRS>;
 
 // A node as its parent's slot holds it, and back.
 inline constexpr unsigned NODE_SCALE = sizeof(child_pair);
-constexpr std::uint16_t node_slot(unsigned node) { return static_cast<std::uint16_t>(node * NODE_SCALE); }
+constexpr std::uint16_t node_slot(unsigned node) {
+  return static_cast<std::uint16_t>(node * NODE_SCALE);
+}
 constexpr unsigned slot_node(std::uint16_t slot) { return slot / NODE_SCALE; }
 
 // Child `bit` of the node whose slot value is `node`.
@@ -63,7 +65,8 @@ template <std::size_t pairs>
 constexpr std::array<child_pair, pairs> make_fresh_tree() {
   std::array<child_pair, pairs> tree{};
   for (std::size_t i = 0; i < pairs; ++i) {
-    tree[i] = {node_slot(static_cast<unsigned>(2 * i + 1)), node_slot(static_cast<unsigned>(2 * i + 2))};
+    const auto left = static_cast<unsigned>(2 * i + 1);
+    tree[i] = {node_slot(left), node_slot(left + 1)};
   }
   return tree;
 }
@@ -128,7 +131,6 @@ struct prediction {
   std::uint16_t source;  // where the copy starts; 0 when the prediction failed
 };
 
-//
 // Decoding takes this step after nearly every literal, and whether it holds
 // is hard to foresee, so it is written with a single branch: an empty or
 // switched-off slot compares the block's first two bytes instead (position is
@@ -140,7 +142,8 @@ inline prediction predict(std::uint16_t* predict_table, const std::uint8_t* out,
     std::memcpy(&pair, out + at - 2, sizeof pair);
     return pair;
   };
-  std::uint16_t& slot = predict_table[predict_hash(out[position - 3], out[position - 2], out[position - 1])];
+  std::uint16_t& slot =
+      predict_table[predict_hash(out[position - 3], out[position - 2], out[position - 1])];
   const std::uint16_t predicted = slot;
   const bool usable = predicted > PREDICT_OFF;
   const unsigned compared = usable ? predicted : 2u;

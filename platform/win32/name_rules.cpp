@@ -2,6 +2,8 @@
 
 namespace vorn {
 
-bool system_reserves_component(std::string_view component) { return windows_reserves_component(component); }
+bool system_reserves_component(std::string_view component) {
+  return windows_reserves_component(component);
+}
 
 }  // namespace vorn

@@ -30,7 +30,8 @@ TEST(WindowsForbidsName, ReservedNamesControlCharactersAndItsOwnPunctuation) {
                            "tab\there", "\x1f"}) {
     EXPECT_TRUE(windows_forbids_name(name)) << name;
   }
-  for (const char* name : {"a", "a.b", ".profile", "a b", "a#b", "a%b", "x[1]", "日本語.txt", "\x7f"}) {
+  for (const char* name :
+       {"a", "a.b", ".profile", "a b", "a#b", "a%b", "x[1]", "日本語.txt", "\x7f"}) {
     EXPECT_FALSE(windows_forbids_name(name)) << name;
   }
 }
