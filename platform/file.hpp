@@ -59,7 +59,7 @@ class file_handle {
   int write(const void* buffer, int count);
   // origin: 0 from the start, 1 from the current position, 2 from the end.
   std::int64_t seek(std::int64_t offset, int origin);
-  // Flushes the file's buffers, then fills `status`; 0 or -1.
+  // Fills `status` for the open file; 0 or -1. Nothing is flushed.
   int stat(file_status& status);
   // Seeks to `position` and cuts or extends the file there; always true.
   bool set_size(std::int64_t position);

@@ -61,8 +61,10 @@ std::int64_t file_handle::seek(std::int64_t offset, int origin) {
   return ::_lseeki64(descriptor_, offset, origin);
 }
 
+// No flush first: the system's view of an open file's size is current
+// without one, and a flush before every file written (can_extend asks for
+// the size of each new output file) forces a wait for the disk per file.
 int file_handle::stat(file_status& status) {
-  ::_commit(descriptor_);
   struct _stati64 native;
   if (::_fstati64(descriptor_, &native) != 0) return -1;
   return to_status(native, status);
