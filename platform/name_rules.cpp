@@ -45,11 +45,9 @@ bool windows_reserves_component(std::string_view component) {
 }
 
 bool windows_forbids_name(std::string_view component) {
+  if (component.find_first_of("<>:\"|?*") != std::string_view::npos) return true;
   for (const char c : component) {
     if (static_cast<unsigned char>(c) < 0x20) return true;
-    for (const char forbidden : std::string_view("<>:\"|?*")) {
-      if (c == forbidden) return true;
-    }
   }
   return windows_reserves_component(component);
 }
