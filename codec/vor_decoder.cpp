@@ -192,11 +192,11 @@ VOR_HOT void copy_match(vor_block_cursor& cursor, const std::uint8_t*& source, u
   source += count;
 }
 
-// The prediction step after each literal: may decode and copy a match.
+// The prediction step after each literal, `last`: may decode and copy a match.
 // False when the block is malformed.
-VOR_HOT bool vor_predict(vor_state& state, vor_block_cursor& cursor) {
+VOR_HOT bool vor_predict(vor_state& state, vor_block_cursor& cursor, std::uint8_t last) {
   const auto position = static_cast<std::uint16_t>(cursor.out_cursor - cursor.out_start);
-  const prediction hit = predict(state.predict_table.data(), cursor.out_start, position);
+  const prediction hit = predict(state.predict_table.data(), cursor.out_start, position, last);
   if (hit.source == 0) return true;
 
   int length = vor_decode_symbol(cursor, state.length_tree.data(), LENGTH_THRESHOLD);
@@ -242,8 +242,9 @@ std::optional<std::uint32_t> vor_decode_block(vor_state& state, const std::uint8
       return static_cast<std::uint32_t>(cursor.out_cursor - cursor.out_start);
     }
     if (cursor.out_cursor == cursor.out_end) return std::nullopt;
-    *cursor.out_cursor++ = static_cast<std::uint8_t>(symbol);
-    if (!vor_predict(state, cursor)) return std::nullopt;
+    const auto literal = static_cast<std::uint8_t>(symbol);
+    *cursor.out_cursor++ = literal;
+    if (!vor_predict(state, cursor, literal)) return std::nullopt;
   }
 }
 

@@ -141,7 +141,8 @@ class block_encoder {
       put_literal(in[position - 1], in[position]);
       ++position;
       if (over()) return 0;
-      const prediction hit = predict(predict_table_.data(), in, static_cast<std::uint16_t>(position));
+      const prediction hit = predict(predict_table_.data(), in, static_cast<std::uint16_t>(position),
+                                     in[position - 1]);
       if (hit.source == 0) continue;
 
       const std::uint32_t longest = longest_match(in, hit.source, position, end);

@@ -135,19 +135,27 @@ struct prediction {
 // is hard to foresee, so it is written with a single branch: an empty or
 // switched-off slot compares the block's first two bytes instead (position is
 // at least 3, so they exist) and fails whatever they hold.
+//
+// `last` is out[position - 1]. The decoder has just stored that byte and
+// passes it from a register: a two-byte load over it could not take its value
+// from the pending one-byte store and would wait until the store completed.
 inline prediction predict(std::uint16_t* predict_table, const std::uint8_t* out,
-                          std::uint16_t position) {
+                          std::uint16_t position, std::uint8_t last) {
   const auto two_bytes_before = [out](unsigned at) {
     std::uint16_t pair;
     std::memcpy(&pair, out + at - 2, sizeof pair);
     return pair;
   };
-  std::uint16_t& slot =
-      predict_table[predict_hash(out[position - 3], out[position - 2], out[position - 1])];
+  const std::uint8_t before_last = out[position - 2];
+  const std::uint8_t last_two[2] = {before_last, last};
+  std::uint16_t last_pair;
+  std::memcpy(&last_pair, last_two, sizeof last_pair);
+
+  std::uint16_t& slot = predict_table[predict_hash(out[position - 3], before_last, last)];
   const std::uint16_t predicted = slot;
   const bool usable = predicted > PREDICT_OFF;
   const unsigned compared = usable ? predicted : 2u;
-  if (!(usable & (two_bytes_before(compared) == two_bytes_before(position)))) {
+  if (!(usable & (two_bytes_before(compared) == last_pair))) {
     slot = predicted == PREDICT_OFF ? PREDICT_OFF : position;
     return {&slot, 0};
   }

@@ -121,7 +121,7 @@ TEST_P(VorPredict, LooksUpAndMovesTheSlot) {
   const auto position = static_cast<std::uint16_t>(c.bytes.size());
   const unsigned slot = predict_hash(out[position - 3], out[position - 2], out[position - 1]);
   table[slot] = c.slot_before;
-  const prediction result = predict(table.data(), out, position);
+  const prediction result = predict(table.data(), out, position, out[position - 1]);
   EXPECT_EQ(result.source, c.expected_source);
   EXPECT_EQ(result.slot, &table[slot]);
   EXPECT_EQ(table[slot], c.slot_after);
@@ -141,13 +141,13 @@ TEST(VorPredict, LengthZeroAfterTwoDifferentBytesSwitchesTheSlotOff) {
   std::vector<std::uint16_t> table(PREDICT_TABLE_SIZE, PREDICT_EMPTY);
   const std::string bytes = "abcabcabc";
   const auto* out = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  predict(table.data(), out, 3);
-  const prediction hit = predict(table.data(), out, 6);
+  predict(table.data(), out, 3, out[2]);
+  const prediction hit = predict(table.data(), out, 6, out[5]);
   ASSERT_EQ(hit.source, 3);
   settle_prediction(hit, 0, out, 6);
   EXPECT_EQ(*hit.slot, PREDICT_OFF);
   // Later visits read no length, though the bytes before the old place match.
-  EXPECT_EQ(predict(table.data(), out, 9).source, 0);
+  EXPECT_EQ(predict(table.data(), out, 9, out[8]).source, 0);
   EXPECT_EQ(*hit.slot, PREDICT_OFF);
 }
 
@@ -155,20 +155,20 @@ TEST(VorPredict, LengthZeroAfterTwoEqualBytesKeepsTheSlotAtTheNewPosition) {
   std::vector<std::uint16_t> table(PREDICT_TABLE_SIZE, PREDICT_EMPTY);
   const std::string bytes = "aaaaa";
   const auto* out = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  predict(table.data(), out, 3);
-  const prediction hit = predict(table.data(), out, 4);
+  predict(table.data(), out, 3, out[2]);
+  const prediction hit = predict(table.data(), out, 4, out[3]);
   ASSERT_EQ(hit.source, 3);
   settle_prediction(hit, 0, out, 4);
   EXPECT_EQ(*hit.slot, 4);
-  EXPECT_EQ(predict(table.data(), out, 5).source, 4);
+  EXPECT_EQ(predict(table.data(), out, 5, out[4]).source, 4);
 }
 
 TEST(VorPredict, AnyOtherFirstLengthMovesTheSlotToThePositionBeforeTheCopy) {
   std::vector<std::uint16_t> table(PREDICT_TABLE_SIZE, PREDICT_EMPTY);
   const std::string bytes = "abcabc";
   const auto* out = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  predict(table.data(), out, 3);
-  const prediction hit = predict(table.data(), out, 6);
+  predict(table.data(), out, 3, out[2]);
+  const prediction hit = predict(table.data(), out, 6, out[5]);
   settle_prediction(hit, 1, out, 6);
   EXPECT_EQ(*hit.slot, 6);
 }
