@@ -7,6 +7,7 @@
 
 #include "archive/console_name.hpp"
 #include "frontend/report_error.hpp"
+#include "platform/local_time.hpp"
 #include "platform/paths.hpp"
 #include "platform/print.hpp"
 
@@ -77,15 +78,15 @@ std::string unknown_date(bool date_only) {
 std::string format_date(std::int32_t time, bool date_only) {
   if (time < 0) return unknown_date(date_only);
   const std::time_t seconds = time;
-  const std::tm* local = std::localtime(&seconds);
-  if (local == nullptr || local->tm_year < 70) return unknown_date(date_only);
+  std::tm local{};
+  if (!to_local_time(seconds, local) || local.tm_year < 70) return unknown_date(date_only);
   char text[80];  // room for any int fields, so nothing is ever cut
   if (date_only) {
-    format_into(text, sizeof text, "%04d/%02d/%02d", local->tm_year + 1900, local->tm_mon + 1,
-                local->tm_mday);
+    format_into(text, sizeof text, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday);
   } else {
-    format_into(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local->tm_year + 1900,
-                local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
+    format_into(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   }
   return text;
 }

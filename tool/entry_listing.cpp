@@ -5,6 +5,7 @@
 
 #include "archive/console_name.hpp"
 #include "codec/codec.hpp"
+#include "platform/local_time.hpp"
 #include "platform/paths.hpp"
 
 namespace vorn {
@@ -35,10 +36,10 @@ std::string entry_display_name(const entry_record& entry) {
 
 std::string format_local_time(std::int32_t seconds) {
   const std::time_t time = seconds;
-  const std::tm* local = std::localtime(&time);
-  if (local == nullptr) return "---------- --:--:--";
+  std::tm local{};
+  if (!to_local_time(time, local)) return "---------- --:--:--";
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
 }
 
