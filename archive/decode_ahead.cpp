@@ -159,6 +159,14 @@ void decode_ahead::schedule_from(std::size_t first) {
   }
 }
 
+// Once the window has drained to half, it is filled again in one go: the
+// workers, idle while the entries are written, are then woken once for a
+// batch of entries instead of once for each. Every wake-up costs the writing
+// thread a system call and the sleeping core an interrupt.
+void decode_ahead::top_up_from(std::size_t first) {
+  if (bytes_ahead_ <= AHEAD_BUDGET / 2 && ahead_.size() <= AHEAD_ENTRIES / 2) schedule_from(first);
+}
+
 int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
   const auto& entries = handle_.entries;
   const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
@@ -193,10 +201,10 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
     // Decoded now, its blocks side by side.
     seek_to_data(handle_, entry);
     const int result = decoder_.run(transfer_read, write, context);
-    schedule_from(index + 1);
+    top_up_from(index + 1);
     return result;
   }
-  schedule_from(index + 1);  // the workers go on while this entry is written
+  top_up_from(index + 1);  // the workers go on while this entry is written
 
   // The CRC-32 was folded on the worker, over the same bytes in the same order.
   context.crc = decoded->crc;

@@ -44,6 +44,7 @@ class decode_ahead {
   struct decoded_entry;
 
   void schedule_from(std::size_t first);
+  void top_up_from(std::size_t first);
   void decode(decoded_entry& decoded, vor_state& state, unsigned worker);
   // Buffers go round instead of back to the system: fresh memory costs a
   // page fault per page on the workers and a shootdown on every core when
