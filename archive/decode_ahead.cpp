@@ -159,12 +159,17 @@ void decode_ahead::schedule_from(std::size_t first) {
   }
 }
 
-// Once the window has drained to half, it is filled again in one go: the
-// workers, idle while the entries are written, are then woken once for a
-// batch of entries instead of once for each. Every wake-up costs the writing
-// thread a system call and the sleeping core an interrupt.
+// While the workers are busy, the window is kept full. Once they are idle,
+// the entries ahead being decoded already, a window of many entries is filled
+// again only when it has drained to half: the workers are then woken once for
+// a batch of entries instead of once for each. Every wake-up costs the writing
+// thread a system call and the sleeping core an interrupt. A window of few
+// (large) entries is always kept full, as it holds no more than the workers
+// need.
 void decode_ahead::top_up_from(std::size_t first) {
-  if (bytes_ahead_ <= AHEAD_BUDGET / 2 && ahead_.size() <= AHEAD_ENTRIES / 2) schedule_from(first);
+  const bool few_entries = ahead_.size() < std::size_t{2} * decoder_.workers();
+  const bool half_drained = bytes_ahead_ <= AHEAD_BUDGET / 2 && ahead_.size() <= AHEAD_ENTRIES / 2;
+  if (few_entries || half_drained || decoder_.workers_all_busy()) schedule_from(first);
 }
 
 int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {

@@ -38,6 +38,7 @@ class parallel_decoder {
     });
   }
   unsigned workers() const { return pool_.size(); }
+  bool workers_all_busy() { return pool_.has_waiting_jobs(); }
 
  private:
   struct state_deleter {

@@ -51,6 +51,11 @@ void worker_pool::enqueue(std::unique_ptr<queued_job> job) {
   wake_.notify_one();
 }
 
+bool worker_pool::has_waiting_jobs() {
+  std::lock_guard<system_mutex> lock(mutex_);
+  return !queue_.empty();
+}
+
 void worker_pool::work(unsigned worker) {
   for (;;) {
     std::unique_ptr<queued_job> job;

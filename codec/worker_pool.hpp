@@ -50,6 +50,8 @@ class worker_pool {
     enqueue(std::make_unique<queued<Work>>(done, std::move(work)));
   }
   unsigned size() const { return static_cast<unsigned>(threads_.size()); }
+  // Whether jobs wait for a worker, so that every worker is busy.
+  bool has_waiting_jobs();
 
  private:
   friend class job_done;
