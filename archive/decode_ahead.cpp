@@ -1,6 +1,7 @@
 #include "archive/decode_ahead.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
