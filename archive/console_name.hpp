@@ -1,18 +1,22 @@
 #pragma once
 // Names on their way to the console. A name read from an archive may hold
-// bytes that a terminal takes as commands (escape sequences, carriage
-// returns, bells); every name printed is shown with such bytes as '?'.
+// characters that a terminal takes as commands (escape sequences, carriage
+// returns, bells, the single-character CSI of U+009B); every name printed is
+// shown with every control character as '?', and the rest of it as it is.
 
 #include <string>
 
 namespace vorn {
 
-// `text` with every byte below 0x20 and 0x7F replaced by '?'. Safe on UTF-8
-// and on Shift-JIS text alike: neither uses those bytes inside a multi-byte
-// character.
-std::string without_control_bytes(std::string text);
+// `native` (text in the native code set) with every control character as
+// '?': C0 and DEL in any code set, and where the native code set is UTF-8
+// also C1 (U+0080 to U+009F), and any byte of those values that is not part
+// of a valid UTF-8 sequence. (In Shift-JIS those bytes begin characters.)
+std::string without_control_bytes(std::string native);
 
-// A UTF-8 name in the native code set, ready to print.
+// A UTF-8 name in the native code set, ready to print: its control
+// characters are '?' before the conversion, and so is any control byte the
+// conversion makes.
 std::string console_name(const std::string& utf8);
 
 }  // namespace vorn

@@ -1,35 +1,19 @@
-// Extracting and testing one entry. Both run the entry's data through the
-// same codec path; they differ only in the write adapter and in what the
+// Testing one entry, and the codec path that extraction (archive/extraction)
+// shares with it: the two differ only in the write adapter and in what the
 // result means.
-//
-// Extraction never truncates an existing file: it decodes into a new file
-// beside it, created exclusively under a unique name, and only when the
-// CRC-32 matched renames that file over the destination. A failed extraction
-// therefore leaves the destination exactly as it was, and removes what it
-// made.
 
-#include <cerrno>
+#include "archive/entry_transfer.hpp"
+
 #include <cstdint>
 
-#include "archive/archive.hpp"
 #include "archive/decode_ahead.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
 #include "codec/transfer.hpp"
 #include "codec/worker_pool.hpp"
-#include "platform/paths.hpp"
-#include "platform/print.hpp"
-#include "platform/random.hpp"
 
 namespace vorn {
-namespace {
 
-constexpr int OUTPUT_OPEN_FLAGS = OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE | OPEN_EXCLUSIVE;
-constexpr int EEXIST_NUMBER = 17;
-constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
-
-// Runs the entry's data through its codec into `write`. Returns the codec's
-// result, or ERR_NOT_SUPPORTED for a method without operations.
 int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn write,
                    transfer_context& context) {
   context.in_fd = handle.file.descriptor();
@@ -61,102 +45,8 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   return result;
 }
 
-// Names for files beside their destination: random, so that two runs in one
-// directory rarely meet, and tried exclusively, so that they never share one.
-std::string temporary_name(const std::string& destination, std::uint32_t number) {
-  char name[32];
-  format_into(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(number));
-  return path_join(path_dirname(destination), name);
-}
-
-// Opens the file that the entry is decoded into: the destination itself
-// when nothing stands there (made exclusively, so that nothing that appears
-// meanwhile, a link included, is opened), otherwise a new file beside it
-// under a unique name, renamed over the destination only once the data
-// proved good. Returns the path opened, or an empty string with *error set.
-std::string open_output(const std::string& destination, file_handle& file, int* error) {
-  if (file.open(destination, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE)) {
-    return destination;
-  }
-  if (errno != EEXIST_NUMBER) {
-    *error = open_error_code(errno);
-    return {};
-  }
-  // Something stands there. The runtime refuses to open a directory for
-  // writing as access denied; a read-only file is judged by its own
-  // attribute, so that the outcome does not depend on who runs us.
-  file_status status;
-  if (stat_path(destination, status) == 0 &&
-      ((status.mode & MODE_DIRECTORY) != 0 || (status.mode & MODE_WRITABLE) == 0)) {
-    *error = ERR_PERMISSION;
-    return {};
-  }
-  // The names tried start at a random number and step by an odd one, so
-  // that they differ from each other even where the system gives no random
-  // numbers.
-  std::uint32_t number = system_random();
-  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt, number += 0x9E3779B9u) {
-    std::string candidate = temporary_name(destination, number);
-    if (file.open(candidate, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE)) {
-      return candidate;
-    }
-    if (errno != EEXIST_NUMBER) break;
-  }
-  *error = open_error_code(errno);
-  return {};
-}
-
-int extract_directory(const entry_record& entry, const std::string& path) {
-  if (!make_directory(path)) return ERR_CANT_WRITE;
-  if (entry.ext_flags & HAS_ATTRIBUTES) set_attributes(path, entry.attributes);
-  return OK;
-}
-
-int extract_file(archive_handle& handle, const entry_record& entry, const std::string& path,
-                 progress_fn progress, void* user_data) {
-  file_handle output;
-  int open_error = OK;
-  const std::string written = open_output(path, output, &open_error);
-  if (written.empty()) return open_error;
-
-  const auto fail = [&](int code) {
-    output.close();
-    remove_file(written);
-    return code;
-  };
-  if (!output.can_extend(entry.original_size)) return fail(ERR_DISK_FULL);
-
-  transfer_context context;
-  context.out_fd = output.descriptor();
-  context.progress = progress;
-  context.user_data = user_data;
-  const int result = transfer_entry(handle, entry, transfer_write, context);
-  if (result != OK) return fail(result);
-  if (~context.crc != entry.crc) return fail(ERR_CRC);
-
-  output.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
-                   (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
-  output.close();
-  if (written != path && !rename_file(written, path)) {
-    remove_file(written);
-    return ERR_CANT_WRITE;
-  }
-  if (entry.ext_flags & HAS_ATTRIBUTES) set_attributes(path, entry.attributes);
-  return OK;
-}
-
-}  // namespace
-
 void seek_to_data(archive_handle& handle, const entry_record& entry) {
   handle.file.seek(entry.header_pos + entry.header_size, 0);
-}
-
-int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
-                progress_fn progress, void* user_data) {
-  if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
-  if (path.empty()) path = path_join(entry.dir, entry.name);
-  if (entry.is_dir) return extract_directory(entry, path);
-  return extract_file(*handle, entry, path, progress, user_data);
 }
 
 int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,

@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#include "platform/file.hpp"
 #include "platform/name_rules.hpp"
-#include "platform/paths.hpp"
 #include "platform/text.hpp"
 
 // A path is checked twice: as the archive gives it, and in the native form
@@ -72,40 +70,6 @@ bool is_safe_entry_path(const std::string& relative, const std::string& native,
 
 bool is_safe_entry_path(const std::string& relative) {
   return is_safe_entry_path(relative, to_native(relative), native_codeset());
-}
-
-namespace {
-
-// Looks at the directories on the way to `relative` that end past its first
-// `known_clear` bytes.
-bool link_on_the_way(const std::string& target_directory, const std::string& relative,
-                     std::size_t known_clear) {
-  std::string directory = target_directory;
-  std::size_t component_start = 0;
-  for (std::size_t i = 0; i < relative.size(); ++i) {
-    if (!is_separator(relative[i])) continue;
-    directory = path_join(directory, relative.substr(component_start, i - component_start));
-    if (i > known_clear && is_symbolic_link(directory)) return true;
-    component_start = i + 1;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool leads_through_link(const std::string& target_directory, const std::string& relative) {
-  return link_on_the_way(target_directory, relative, 0);
-}
-
-bool link_check::leads_through_link(const std::string& relative) {
-  const bool below_clear = !clear_.empty() && relative.size() > clear_.size() &&
-                           relative.compare(0, clear_.size(), clear_) == 0 &&
-                           is_separator(relative[clear_.size()]);
-  if (link_on_the_way(target_, relative, below_clear ? clear_.size() : 0)) return true;
-  std::size_t directory_end = relative.size();
-  while (directory_end > 0 && !is_separator(relative[directory_end - 1])) --directory_end;
-  clear_ = relative.substr(0, directory_end == 0 ? 0 : directory_end - 1);
-  return false;
 }
 
 }  // namespace vorn

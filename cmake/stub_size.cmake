@@ -42,6 +42,12 @@ function(vorn_stub_size stub library)
   set_source_files_properties(${hot} PROPERTIES COMPILE_OPTIONS $<${VORN_STUB_SHIPS}:-O3>)
 
   target_link_options(${stub} PRIVATE $<${VORN_STUB_SHIPS}:-s -Wl,--gc-sections>)
+  if(WIN32 AND VORN_STUB_LTO)
+    # mingw-w64's GCC 12 fails inside its link-time optimiser (an internal
+    # error in binds_to_current_def_p) on a clone that scalar replacement of
+    # aggregates makes of vector::emplace_back; without that pass it links.
+    target_link_options(${stub} PRIVATE $<${VORN_STUB_SHIPS}:-fno-ipa-sra>)
+  endif()
   if(NOT WIN32)
     # The C++ runtime linked in, so that only glibc is loaded (the Windows
     # toolchain file links every program statically already). Code and

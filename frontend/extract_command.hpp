@@ -4,6 +4,7 @@
 
 #include "archive/archive.hpp"
 #include "frontend/command_line.hpp"
+#include "platform/directory.hpp"
 
 namespace vorn {
 
@@ -11,8 +12,9 @@ namespace vorn {
 // attempted succeeded (or none was attempted).
 bool cmd_extract(archive_handle& handle, const command_options& options);
 
-// True when a fresh temporary file "chkspc<n>" in `target_directory` could
-// grow by the original size of all entries together; the file is removed.
-bool check_free_space(const std::string& target_directory, const archive_handle& handle);
+// True when a fresh temporary file "chkspc<n>" in `target_directory` (held
+// open; false when it is not) could grow by the original size of all
+// entries together; the file is removed.
+bool check_free_space(const directory_handle& target_directory, const archive_handle& handle);
 
 }  // namespace vorn

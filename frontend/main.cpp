@@ -29,6 +29,7 @@ int usage_error() {
 
 int main(int argc, char** argv) {
   using namespace vorn;
+  ensure_standard_streams();
   // The system's name of the running file, whatever its length.
   const std::string archive_path = from_native(module_file_name());
   if (argc > 2) return usage_error();

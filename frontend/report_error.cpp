@@ -9,14 +9,19 @@
 
 namespace vorn {
 
+void report_named(const std::string& name, const char* text) {
+  print_to(stderr, "%s: %s\n", console_name(name).c_str(), text);
+  std::fflush(stderr);
+}
+
 void report_error(int code, const std::string& text) {
-  if (code == OK) {
-    print_to(stderr, "%s\n", to_native(text).c_str());
-  } else {
+  if (code != OK) {
     const char* message = nullptr;
     arc_error_text(&message, code);
-    print_to(stderr, "%s: %s\n", console_name(text).c_str(), message);
+    report_named(text, message);
+    return;
   }
+  print_to(stderr, "%s\n", to_native(text).c_str());
   std::fflush(stderr);
 }
 

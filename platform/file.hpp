@@ -40,6 +40,7 @@ struct file_status {
   // Creation, as Windows keeps it; on POSIX the birth time where the file
   // system records one, else 0.
   std::int32_t ctime = 0;
+  bool link = false;  // a symbolic link itself (reported only where links are not followed)
 };
 
 class file_handle {
@@ -69,10 +70,14 @@ class file_handle {
   // True when the file can grow by `count` bytes on its volume; the file is
   // left as it was, positioned at its end (unchanged for a count of 0).
   bool can_extend(std::uint64_t count);
+  // Applies the attribute word, as set_attributes does by path.
+  void set_attributes(std::uint32_t attributes);
   int descriptor() const { return descriptor_; }
   bool is_open() const { return descriptor_ != -1; }
 
  private:
+  friend class directory_handle;  // opens files below a held directory
+
   // The backend's half of can_extend: proves that the file, now `size` bytes
   // long, can take `count` (at least 1) more, then cuts it back to `size`.
   bool try_growth(std::int64_t size, std::uint64_t count);
@@ -86,14 +91,6 @@ int stat_path(const std::string& path, file_status& status);
 bool make_directory(const std::string& path);
 bool remove_file(const std::string& path);
 void set_attributes(const std::string& path, std::uint32_t attributes);
-// Renames a file, replacing an existing file of the destination name.
-bool rename_file(const std::string& from, const std::string& to);
-// True when the path itself (not what it points to) is a symbolic link, and
-// also when the system cannot tell: callers ask in order to stay away from
-// links, and an error must not lead them through one. False for a path that
-// does not exist.
-bool is_symbolic_link(const std::string& path);
-
 // Raw reads and writes on a descriptor: bytes moved, 0 at the end, -1 on error.
 int read_descriptor(int descriptor, void* buffer, unsigned count);
 int write_descriptor(int descriptor, const void* data, unsigned count);

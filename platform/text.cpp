@@ -32,42 +32,13 @@ std::uint32_t with_low_bytes(std::uint32_t code, std::uint32_t high, std::uint32
 }
 
 // Calls `sink` with the value of each character of `in`, byte order marks
-// left out. A sequence cut short by the end of the input keeps the bits it
-// gathered.
+// left out.
 template <typename Sink>
 void decode_utf8(const std::string& in, Sink sink) {
   std::size_t next = 0;
   while (next < in.size()) {
-    const std::uint8_t first = byte_at(in, next++);
-    int continuations = 0;
-    std::uint32_t value = first;
-    if (first >= 0xFE) {
-      value = BROKEN_UTF8;
-    } else if (first >= 0xFC) {
-      continuations = 5;
-      value = first & 0x01u;
-    } else if (first >= 0xF8) {
-      continuations = 4;
-      value = first & 0x03u;
-    } else if (first >= 0xF0) {
-      continuations = 3;
-      value = first & 0x07u;
-    } else if (first >= 0xE0) {
-      continuations = 2;
-      value = first & 0x0Fu;
-    } else if (first >= 0x80) {  // a stray continuation byte too
-      continuations = 1;
-      value = first & 0x1Fu;
-    }
-    for (; continuations > 0 && next < in.size(); --continuations) {
-      const std::uint8_t byte = byte_at(in, next);
-      if ((byte & 0xC0) != 0x80) {
-        value = BROKEN_UTF8;
-        break;
-      }
-      value = value * 64 + (byte & 0x3Fu);
-      ++next;
-    }
+    const utf8_character character = read_utf8_character(in, next);
+    const std::uint32_t value = character.broken ? BROKEN_UTF8 : character.value;
     if (value != BYTE_ORDER_MARK) sink(value);
   }
 }
@@ -95,6 +66,41 @@ bool is_eucjp_pair_first_byte(std::uint32_t byte) {
 }
 
 }  // namespace
+
+// A sequence cut short by the end of the input keeps the bits it gathered.
+utf8_character read_utf8_character(const std::string& in, std::size_t& next) {
+  const std::uint8_t first = byte_at(in, next++);
+  int continuations = 0;
+  utf8_character character{first, false};
+  if (first >= 0xFE) {
+    character.broken = true;
+  } else if (first >= 0xFC) {
+    continuations = 5;
+    character.value = first & 0x01u;
+  } else if (first >= 0xF8) {
+    continuations = 4;
+    character.value = first & 0x03u;
+  } else if (first >= 0xF0) {
+    continuations = 3;
+    character.value = first & 0x07u;
+  } else if (first >= 0xE0) {
+    continuations = 2;
+    character.value = first & 0x0Fu;
+  } else if (first >= 0x80) {  // a stray continuation byte too
+    continuations = 1;
+    character.value = first & 0x1Fu;
+  }
+  for (; continuations > 0 && next < in.size(); --continuations) {
+    const std::uint8_t byte = byte_at(in, next);
+    if ((byte & 0xC0) != 0x80) {
+      character.broken = true;
+      break;
+    }
+    character.value = character.value * 64 + (byte & 0x3Fu);
+    ++next;
+  }
+  return character;
+}
 
 bool is_sjis_lead_byte(std::uint8_t byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

@@ -50,6 +50,14 @@ bool is_representable(std::uint8_t codeset, const std::string& utf8);
 // the five- and six-byte forms reach, have no UTF-16 form and become U+F8FF
 // too. utf8_to_ucs4 reads UTF-8 by the same rules but keeps such values.
 void utf8_to_utf16(const std::string& in, std::u16string& out);
+// One character of UTF-8 as utf8_to_utf16 reads it, starting at in[next]
+// (which must be inside `in`); `next` moves past it. A broken sequence
+// (which those rules make U+F8FF) is flagged, its value then meaningless.
+struct utf8_character {
+  std::uint32_t value;
+  bool broken;
+};
+utf8_character read_utf8_character(const std::string& in, std::size_t& next);
 // A surrogate (high or low) is joined with the unit after it, whatever that
 // is; a surrogate in last position is dropped.
 void utf16_to_utf8(const std::u16string& in, std::string& out);

@@ -1,9 +1,8 @@
 #include <cstdio>
 
 #include "archive/console_name.hpp"
+#include "archive/extraction.hpp"
 #include "archive/result_code.hpp"
-#include "archive/safe_path.hpp"
-#include "platform/file.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 #include "tool/entry_listing.hpp"
@@ -15,35 +14,31 @@ namespace vorn {
 
 namespace {
 
-class extraction {
+class extraction_run {
  public:
-  extraction(archive_handle& handle, std::string target, verbosity talk)
-      : handle_(handle), target_(std::move(target)), links_(target_), talk_(talk) {}
+  extraction_run(archive_handle& handle, std::string target, verbosity talk)
+      : step_(handle, target), target_(std::move(target)), talk_(talk) {}
 
   // True when the entry was written, or its directory was already there.
   bool extract(const entry_record& entry) {
-    const std::string relative = path_join(entry.dir, entry.name);
-    // The self-extractor's own checks, before anything touches the disk for this entry.
-    if (!is_safe_entry_path(relative) || links_.leads_through_link(relative)) {
-      report_failure(console_name(relative), "Unsafe path refused.");
+    const destination found = step_.prepare(entry, true);
+    if (found == destination::refused) {
+      report_failure(console_name(step_.relative()), "Unsafe path refused.");
       return false;
     }
-    const std::string target_path = path_join(target_, relative);
-    file_status status;
-    const bool is_link = is_symbolic_link(target_path);
-    const bool exists = is_link || stat_path(target_path, status) == 0;
-    if (entry.is_dir != 0 && exists && !is_link && (status.mode & MODE_DIRECTORY) != 0) {
-      return written(entry);
-    }
-    if (exists) {
-      report_failure(console_name(target_path), "already exists; not overwritten");
-      return false;
-    }
-    if (!entry.dir.empty() && !make_dirs(path_join(target_, entry.dir))) {
+    if (found == destination::directory_failed) {
       report_failure(console_name(path_join(target_, entry.dir)), result_message(ERR_CANT_WRITE));
       return false;
     }
-    const int result = arc_extract(&handle_, entry, target_path, nullptr, nullptr);
+    const std::string target_path = path_join(target_, step_.relative());
+    if (entry.is_dir != 0 && found == destination::directory && !step_.link_at_name()) {
+      return written(entry);
+    }
+    if (found != destination::free) {
+      report_failure(console_name(target_path), "already exists; not overwritten");
+      return false;
+    }
+    const int result = step_.extract(entry, nullptr, nullptr);
     if (result != OK) {
       report_failure(console_name(target_path), result_message(result));
       return false;
@@ -57,9 +52,8 @@ class extraction {
     return true;
   }
 
-  archive_handle& handle_;
+  extraction step_;
   std::string target_;
-  link_check links_;
   verbosity talk_;
 };
 
@@ -74,7 +68,7 @@ int run_extract_command(const tool_options& options) {
     report_failure(options.target_directory, result_message(ERR_CANT_WRITE));
     return EXIT_FAILED;
   }
-  extraction run(*handle, target, options.talk);
+  extraction_run run(*handle, target, options.talk);
   std::size_t failed = 0;
   for (const entry_record& entry : handle->entries) {
     if (!run.extract(entry)) ++failed;

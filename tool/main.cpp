@@ -8,6 +8,7 @@
 #include "tool/run.hpp"
 
 int main(int argc, char** argv) {
+  vorn::ensure_standard_streams();
   // The system's own name of the running file, so that a vorn started
   // through a link or from the search path still finds its stubs.
   std::string program = vorn::module_file_name();

@@ -1,5 +1,8 @@
 #include "platform/process.hpp"
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vorn {
@@ -16,6 +19,20 @@ std::string module_file_name() {
       return name;
     }
     name.resize(name.size() * 2);
+  }
+}
+
+// A descriptor that cannot be opened on the null device (a chroot without
+// /dev) holds the root directory instead, on which reads and writes fail.
+void ensure_standard_streams() {
+  for (int descriptor = 0; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened == -1) opened = ::open("/", O_RDONLY | O_DIRECTORY);
+    if (opened > descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <direct.h>
 
 #include "platform/text.hpp"
+#include "platform/win32/attributes.hpp"
 
 // The runtime's low-level file interface and the kernel's calls, with the
 // flag values, error numbers and mode word exactly as they give them.
@@ -121,21 +122,25 @@ void set_attributes(const std::string& path, std::uint32_t attributes) {
   ::SetFileAttributesA(to_native(path).c_str(), attributes);
 }
 
-bool rename_file(const std::string& from, const std::string& to) {
-  return ::MoveFileExA(to_native(from).c_str(), to_native(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
+namespace win32 {
+
+void apply_attributes(HANDLE handle, DWORD attributes) {
+  constexpr DWORD SETTABLE = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                             FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO information = {};
+  // Zero would leave the attributes as they are; "normal" clears them.
+  information.FileAttributes =
+      (attributes & SETTABLE) != 0 ? attributes & SETTABLE : FILE_ATTRIBUTE_NORMAL;
+  ::SetFileInformationByHandle(handle, FileBasicInfo, &information, sizeof information);
 }
 
-// Every reparse point counts: a junction redirects as a link does. A name
-// that is missing or cannot exist is no link; any other failure may hide one.
-bool is_symbolic_link(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(to_native(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = ::GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
-           error != ERROR_INVALID_NAME;
-  }
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}  // namespace win32
+
+// On the open file, so that the word lands on no other.
+void file_handle::set_attributes(std::uint32_t attributes) {
+  win32::apply_attributes(system_handle(descriptor_), attributes);
 }
 
 int read_descriptor(int descriptor, void* buffer, unsigned count) {

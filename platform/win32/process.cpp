@@ -1,7 +1,12 @@
 #include "platform/process.hpp"
 
+#include <cstdint>
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 namespace vorn {
 
@@ -17,6 +22,20 @@ std::string module_file_name() {
       return name;
     }
     name.resize(name.size() * 2);
+  }
+}
+
+// The runtime gives a descriptor whose standard handle is missing no system
+// handle (-1, or -2 when the stream was never associated).
+void ensure_standard_streams() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    const std::intptr_t handle = ::_get_osfhandle(descriptor);
+    if (handle != -1 && handle != -2 && reinterpret_cast<HANDLE>(handle) != nullptr) continue;
+    const int opened = ::_open("NUL", descriptor == 0 ? _O_RDONLY : _O_WRONLY);
+    if (opened != -1 && opened != descriptor) {
+      ::_dup2(opened, descriptor);
+      ::_close(opened);
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "archive/writer.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/tree_snapshot.hpp"
 
 namespace vorn {
 namespace {
@@ -23,22 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string NEW_BYTES = "the entry's bytes";
-
-// Every file's bytes and every link's target below `top`, by relative path.
-std::map<std::string, std::string> snapshot(const fs::path& top) {
-  std::map<std::string, std::string> found;
-  for (const auto& item : fs::recursive_directory_iterator(top)) {
-    const std::string relative = fs::relative(item.path(), top).generic_string();
-    if (item.is_symlink()) {
-      found[relative] = "link to " + fs::read_symlink(item.path()).string();
-    } else if (item.is_regular_file()) {
-      found[relative] = testing::read_file(item.path());
-    } else {
-      found[relative] = "directory";
-    }
-  }
-  return found;
-}
 
 struct link_case {
   const char* name;
@@ -66,8 +51,8 @@ TEST_P(ExtractOverLink, ReplacesTheLinkOrLeavesItNeverWritesThrough) {
   fs::create_directory(dir.path() / "out");
   testing::write_file(dir.path() / "outside" / "target", "old bytes");
   c.arrange(dir.path() / "out" / "dest");
-  const auto outside_before = snapshot(dir.path() / "outside");
-  const auto out_before = snapshot(dir.path() / "out");
+  const auto outside_before = testing::tree_snapshot(dir.path() / "outside");
+  const auto out_before = testing::tree_snapshot(dir.path() / "out");
 
   archive_image image = build_archive({file_entry("dest", NEW_BYTES)});
   if (!c.crc_matches) {
@@ -81,11 +66,12 @@ TEST_P(ExtractOverLink, ReplacesTheLinkOrLeavesItNeverWritesThrough) {
             c.result);
   arc_close(handle);
 
-  EXPECT_EQ(snapshot(dir.path() / "outside"), outside_before);
+  EXPECT_EQ(testing::tree_snapshot(dir.path() / "outside"), outside_before);
   if (c.result == OK) {
-    EXPECT_EQ(snapshot(dir.path() / "out"), (std::map<std::string, std::string>{{"dest", NEW_BYTES}}));
+    EXPECT_EQ(testing::tree_snapshot(dir.path() / "out"),
+              (std::map<std::string, std::string>{{"dest", NEW_BYTES}}));
   } else {
-    EXPECT_EQ(snapshot(dir.path() / "out"), out_before);
+    EXPECT_EQ(testing::tree_snapshot(dir.path() / "out"), out_before);
   }
 }
 

@@ -24,6 +24,7 @@
 //                        header values that differ from the data (listing)
 //   crc=wrong            a CRC-32 that does not match the data
 //   damage=N             the data byte at offset N inverted
+//   text_length=N        a text record of N bytes in the entry header
 //
 // The current layout is made by the archive writer and then patched; the
 // legacy layout by the byte builder of the tests.
@@ -136,6 +137,8 @@ void apply_key(fixture_entry& item, const std::string& key, const std::string& v
     item.wrong_crc = true;
   } else if (key == "damage") {
     item.damage = number(value);
+  } else if (key == "text_length") {
+    entry.text = std::string(number(value), 't');
   } else {
     fail("no key " + key + "=" + value);
   }

@@ -102,18 +102,6 @@ TEST_F(PosixFileTest, ExclusiveOpenNeverFollowsALink) {
   EXPECT_EQ(read_file(temp_.path() / "existing"), "keep");
 }
 
-TEST_F(PosixFileTest, LinksAreToldFromWhatTheyPointTo) {
-  write_file(temp_.path() / "file", "");
-  std::filesystem::create_directory(temp_.path() / "dir");
-  std::filesystem::create_symlink(temp_.path() / "file", temp_.path() / "to-file");
-  std::filesystem::create_directory_symlink(temp_.path() / "dir", temp_.path() / "to-dir");
-  std::filesystem::create_symlink(temp_.path() / "missing", temp_.path() / "dangling");
-  for (const char* link : {"to-file", "to-dir", "dangling"}) {
-    EXPECT_TRUE(is_symbolic_link(temp_.internal(link))) << link;
-  }
-  EXPECT_FALSE(is_symbolic_link(temp_.internal(R"(to-dir\missing)")));
-}
-
 // The read-only bit takes every write permission away, and gives the
 // owner's back when clear; the other permission bits stay.
 TEST_F(PosixFileTest, ReadOnlyClearsEveryWritePermission) {

@@ -283,26 +283,6 @@ TEST_F(FileTest, RemoveFileRemovesFilesOnly) {
   EXPECT_TRUE(std::filesystem::is_directory(native("dir")));
 }
 
-TEST_F(FileTest, RenameReplacesAnExistingDestination) {
-  write_file(native("from"), "new");
-  write_file(native("to"), "old");
-  EXPECT_TRUE(rename_file(internal("from"), internal("to")));
-  EXPECT_EQ(read_file(native("to")), "new");
-  EXPECT_FALSE(std::filesystem::exists(native("from")));
-  EXPECT_TRUE(rename_file(internal("to"), internal("fresh")));
-  EXPECT_EQ(read_file(native("fresh")), "new");
-  EXPECT_FALSE(rename_file(internal("missing"), internal("other")));
-  EXPECT_FALSE(std::filesystem::exists(native("other")));
-}
-
-TEST_F(FileTest, OrdinaryPathsAreNoLinks) {
-  write_file(native("file"), "");
-  std::filesystem::create_directory(native("dir"));
-  EXPECT_FALSE(is_symbolic_link(internal("file")));
-  EXPECT_FALSE(is_symbolic_link(internal("dir")));
-  EXPECT_FALSE(is_symbolic_link(internal("missing")));
-}
-
 // --- times -----------------------------------------------------------------
 
 std::int64_t seconds_since_1970(std::filesystem::file_time_type time) {

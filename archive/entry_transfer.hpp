@@ -1,0 +1,16 @@
+#pragma once
+// Running one entry's data through its codec: what extraction and testing
+// share.
+
+#include "archive/archive.hpp"
+#include "codec/codec.hpp"
+
+namespace vorn {
+
+// Runs the entry's data through its codec into `write`, with the context's
+// output, progress and user data as the caller set them. Returns the codec's
+// result, or ERR_NOT_SUPPORTED for a method without operations.
+int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn write,
+                   transfer_context& context);
+
+}  // namespace vorn

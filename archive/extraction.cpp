@@ -1,0 +1,212 @@
+#include "archive/extraction.hpp"
+
+#include <cerrno>
+#include <string_view>
+
+#include "archive/entry_transfer.hpp"
+#include "archive/output_file.hpp"
+#include "archive/result_code.hpp"
+#include "archive/safe_path.hpp"
+#include "codec/transfer.hpp"
+#include "platform/paths.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr int ENOENT_NUMBER = 2;
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// A path split at its separators as the system takes it: the directories
+// on its way, without "." and empty components, which name the directory
+// they stand in, and the last piece as it is ("." and empty included).
+struct split_path {
+  std::vector<std::string> directories;
+  std::string last;
+};
+
+split_path split(const std::string& path) {
+  split_path parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (!is_separator(path[i])) continue;
+    const std::string_view piece(path.data() + start, i - start);
+    if (!piece.empty() && piece != ".") parts.directories.emplace_back(piece);
+    start = i + 1;
+  }
+  parts.last = path.substr(start);
+  return parts;
+}
+
+// The name that stands for the directory itself: no file can be made there.
+bool names_directory_itself(const std::string& name) { return name.empty() || name == "."; }
+
+}  // namespace
+
+extraction::extraction(archive_handle& handle, const std::string& target_directory)
+    : handle_(handle) {
+  if (!target_.open(target_directory)) target_error_ = errno;
+}
+
+destination extraction::hold_directories(const std::vector<std::string>& components,
+                                         std::size_t made) {
+  deferred_ = OK;
+  if (holding_ && components == held_components_) return destination::free;
+  holding_ = false;
+  if (!target_.is_open()) {
+    if (made > 0) return destination::directory_failed;
+    deferred_ = target_error_;
+    return destination::free;
+  }
+  // An entry in a directory below the one held last goes on from there.
+  directory_handle current = target_;
+  std::size_t start = 0;
+  if (!held_components_.empty() && held_components_.size() < components.size() &&
+      std::equal(held_components_.begin(), held_components_.end(), components.begin())) {
+    current = held_;
+    start = held_components_.size();
+  }
+  for (std::size_t i = start; i < components.size(); ++i) {
+    directory_handle child;
+    const bool make = i < made;
+    switch (current.open_child(components[i], make, child)) {
+      case child_directory::opened:
+        current = std::move(child);
+        continue;
+      case child_directory::link:
+        return destination::refused;
+      case child_directory::missing:
+      case child_directory::not_directory:
+        if (make) return destination::directory_failed;
+        deferred_ = ENOENT_NUMBER;
+        return destination::free;
+      case child_directory::failed:
+        if (make) return destination::directory_failed;
+        deferred_ = errno;
+        return destination::free;
+    }
+  }
+  held_ = std::move(current);
+  held_components_ = components;
+  holding_ = true;
+  return destination::free;
+}
+
+destination extraction::prepare(const entry_record& entry, bool keep_paths) {
+  relative_ = keep_paths ? path_join(entry.dir, entry.name) : entry.name;
+  deferred_ = OK;
+  link_at_name_ = false;
+  if (!is_safe_entry_path(relative_)) {
+    deferred_ = EINVAL;
+    return destination::refused;
+  }
+  split_path parts = split(relative_);
+  name_ = std::move(parts.last);
+  // The entry's own directory is made; what its name adds must be there.
+  std::size_t made = 0;
+  if (keep_paths) {
+    const split_path directory = split(entry.dir);
+    made = directory.directories.size() + (names_directory_itself(directory.last) ? 0 : 1);
+  }
+  const destination walked = hold_directories(parts.directories, made);
+  if (walked != destination::free) {
+    if (deferred_ == OK) deferred_ = EINVAL;
+    return walked;
+  }
+  if (deferred_ != OK) return destination::free;
+  if (names_directory_itself(name_)) return destination::directory;
+  return what_stands(name_);
+}
+
+// A link counts as what it points to: a link to a directory stands for a
+// directory, one to a file or to nothing for a file that is replaced.
+destination extraction::what_stands(const std::string& name) {
+  file_status status;
+  link_at_name_ = false;
+  if (held_.status(name, status) != 0) return destination::free;
+  link_at_name_ = status.link;
+  if (status.link && held_.status(name, status, true) != 0) return destination::file;
+  return (status.mode & MODE_DIRECTORY) != 0 ? destination::directory : destination::file;
+}
+
+int extraction::extract(const entry_record& entry, progress_fn progress, void* user_data) {
+  if (deferred_ != OK || !holding_) {
+    return entry.is_dir ? ERR_CANT_WRITE : open_error_code(deferred_ != OK ? deferred_ : EINVAL);
+  }
+  return entry.is_dir ? extract_directory(entry) : extract_file(entry, progress, user_data);
+}
+
+int extraction::extract_directory(const entry_record& entry) {
+  if (names_directory_itself(name_) || !held_.make_directory(name_)) return ERR_CANT_WRITE;
+  if (entry.ext_flags & HAS_ATTRIBUTES) {
+    directory_handle made;
+    if (held_.open_child(name_, false, made) == child_directory::opened) {
+      made.set_attributes(entry.attributes);
+    }
+  }
+  return OK;
+}
+
+// The destination is opened first as a new name, which is all a fresh
+// extraction needs. Only when something stands there is it looked at: a
+// directory (a link to one included), or a file that is read-only or that
+// the system would not let us open for writing, is refused as such an open
+// would be; a read-only file is judged by its own attribute, so that the
+// outcome does not depend on who runs us.
+int extraction::extract_file(const entry_record& entry, progress_fn progress, void* user_data) {
+  if (names_directory_itself(name_)) return ERR_PERMISSION;
+  output_file output;
+  if (!output.open(held_, name_, placement::at_free_name)) {
+    if (errno != EEXIST) return open_error_code(errno);
+    file_status status;
+    if (what_stands(name_) == destination::directory ||
+        (held_.status(name_, status) == 0 && !status.link && (status.mode & MODE_WRITABLE) == 0)) {
+      return ERR_PERMISSION;
+    }
+    if (!held_.can_write_file(name_) || !output.open(held_, name_, placement::beside)) {
+      return open_error_code(errno);
+    }
+  }
+  file_handle& file = output.file();
+  if (!file.can_extend(entry.original_size)) return ERR_DISK_FULL;
+
+  transfer_context context;
+  context.out_fd = file.descriptor();
+  context.progress = progress;
+  context.user_data = user_data;
+  const int result = transfer_entry(handle_, entry, transfer_write, context);
+  if (result != OK) return result;
+  if (~context.crc != entry.crc) return ERR_CRC;
+
+  file.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
+                 (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
+  if (entry.ext_flags & HAS_ATTRIBUTES) file.set_attributes(entry.attributes);
+  return output.commit() ? OK : ERR_CANT_WRITE;
+}
+
+int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
+                progress_fn progress, void* user_data) {
+  if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
+  if (path.empty()) {
+    // The entry's own path below the current directory, checked as any.
+    extraction step(*handle, "");
+    const destination found = step.prepare(entry, true);
+    if (found == destination::refused) return ERR_PERMISSION;
+    if (found == destination::directory_failed) return ERR_CANT_WRITE;
+    return step.extract(entry, progress, user_data);
+  }
+  // A destination the caller chose: its directory is taken as named, and
+  // the entry written at its last component.
+  extraction step(*handle, path_dirname(path));
+  step.name_ = path_basename(path);
+  step.relative_ = path;
+  if (step.target_.is_open()) {
+    step.held_ = step.target_;
+    step.holding_ = true;
+  } else {
+    step.deferred_ = step.target_error_;
+  }
+  return step.extract(entry, progress, user_data);
+}
+
+}  // namespace vorn

@@ -1,0 +1,81 @@
+#pragma once
+// Writing an archive's entries below a target directory: the one way the
+// programs put entries on disk.
+//
+// Each entry takes two steps. prepare() checks the path the entry is
+// written to (archive/safe_path.hpp) before anything is touched for it,
+// then opens each directory on its way below the one before it, never
+// through a link, making those of the entry's own directory that are
+// missing, and says what stands at the entry's name. The caller may then
+// ask the user; the directory stays held meanwhile, so that whatever
+// another process renames or links in the tree, the entry lands in that
+// directory or nowhere. extract() writes the entry there (arc_extract's
+// work: the data through its codec, the CRC-32 check, times and attributes,
+// removal of what it made on any failure), and a file that stood at the
+// name is replaced only once the new one is complete.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive.hpp"
+#include "platform/directory.hpp"
+
+namespace vorn {
+
+// What prepare() found.
+enum class destination : std::uint8_t {
+  refused,           // the path would leave the target or pass through a link
+  directory_failed,  // one of the entry's directories could not be made or opened
+  free,              // nothing stands at the entry's name
+  file,              // a file stands there (or a link, or anything but a directory)
+  directory,         // a directory stands there
+};
+
+class extraction {
+ public:
+  // `target_directory` as the user named it (internal form; empty for the
+  // current directory), links on its way followed. It is held from here on.
+  extraction(archive_handle& handle, const std::string& target_directory);
+
+  // The first step for `entry`: with `keep_paths` it goes to its directory
+  // and name below the target, without to its bare name.
+  destination prepare(const entry_record& entry, bool keep_paths);
+  // The path below the target of the entry prepared last.
+  const std::string& relative() const { return relative_; }
+  // True when what prepare() found at the name is a symbolic link (on
+  // Windows any reparse point), counted as what it points to.
+  bool link_at_name() const { return link_at_name_; }
+
+  // The second step: writes the entry prepared last; a result code.
+  int extract(const entry_record& entry, progress_fn progress, void* user_data);
+
+  // The target directory, held; closed when it could not be opened.
+  const directory_handle& target() const { return target_; }
+
+ private:
+  friend int arc_extract(archive_handle*, const entry_record&, std::string, progress_fn, void*);
+
+  // Holds the directory of `components` below the target, making the first
+  // `made` of them where missing.
+  destination hold_directories(const std::vector<std::string>& components, std::size_t made);
+  destination what_stands(const std::string& name);
+  int extract_file(const entry_record& entry, progress_fn progress, void* user_data);
+  int extract_directory(const entry_record& entry);
+
+  archive_handle& handle_;
+  directory_handle target_;
+  int target_error_ = 0;  // errno of the target's failed open
+  // The directory of the entry prepared last, and its components below the
+  // target; the next entry in the same place takes it as it is.
+  directory_handle held_;
+  std::vector<std::string> held_components_;
+  bool holding_ = false;
+  std::string relative_;
+  std::string name_;  // the entry's last component, below held_
+  bool link_at_name_ = false;
+  int deferred_ = 0;  // a result code for extract(), where no directory could be held
+};
+
+}  // namespace vorn

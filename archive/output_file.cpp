@@ -1,0 +1,80 @@
+#include "archive/output_file.hpp"
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/print.hpp"
+#include "platform/random.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr int OUTPUT_OPEN_FLAGS = OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE | OPEN_EXCLUSIVE;
+constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
+
+// Random, so that two runs in one directory rarely meet, and tried
+// exclusively, so that they never share one.
+std::string temporary_name(std::uint32_t number) {
+  char name[32];
+  format_into(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(number));
+  return name;
+}
+
+}  // namespace
+
+output_file::~output_file() { discard(); }
+
+bool output_file::open(const directory_handle& directory, std::string name, placement where) {
+  discard();
+  directory_ = &directory;
+  name_ = std::move(name);
+  if (where == placement::beside) return open_beside();
+  if (!directory.open_file(name_, file_, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE,
+                           PERMISSION_READ_WRITE)) {
+    directory_ = nullptr;
+    return false;
+  }
+  written_name_ = name_;
+  return true;
+}
+
+bool output_file::open_beside() {
+  // The names tried start at a random number and step by an odd one, so
+  // that they differ from each other even where the system gives no random
+  // numbers.
+  std::uint32_t number = system_random();
+  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt, number += 0x9E3779B9u) {
+    std::string candidate = temporary_name(number);
+    if (directory_->open_file(candidate, file_, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE,
+                              PERMISSION_READ_WRITE)) {
+      written_name_ = std::move(candidate);
+      directory_->copy_properties(name_, file_);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  directory_ = nullptr;
+  return false;
+}
+
+bool output_file::commit() {
+  file_.close();
+  if (directory_ == nullptr) return false;
+  if (beside() && !directory_->rename_file(written_name_, name_)) {
+    const int error = errno;
+    discard();
+    errno = error;
+    return false;
+  }
+  directory_ = nullptr;
+  return true;
+}
+
+void output_file::discard() {
+  file_.close();
+  if (directory_ == nullptr) return;
+  directory_->remove_file(written_name_);
+  directory_ = nullptr;
+}
+
+}  // namespace vorn

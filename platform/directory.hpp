@@ -1,0 +1,88 @@
+#pragma once
+// Directories held open, and what lies directly below them reached through
+// them rather than by a path from the top.
+//
+// A path is looked up anew by every call that takes it, so a directory on
+// the way that another process renames and replaces by a link between two
+// calls sends the second one wherever the link points. A held directory
+// stays the one that was opened: on POSIX its descriptor is the directory
+// itself, wherever it is moved, and every name below it is resolved from
+// there (openat and its kin); on Windows the directory and each one above it
+// up to the first held are kept open without delete sharing, so that none
+// of them can be renamed or removed meanwhile, and the paths through them
+// keep naming the same places. A name below a held directory is one
+// component, never a path, and a link standing there is never followed:
+// it is reported, or replaced, or refused.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file.hpp"
+
+namespace vorn {
+
+struct held_directory;  // the backend's record of one open directory
+
+enum class child_directory : std::uint8_t {
+  opened,         // the directory was there, or was made, and is now held
+  missing,        // nothing by that name, and it was not to be made
+  link,           // a symbolic link (any reparse point on Windows): never entered
+  not_directory,  // a file or something else stands there
+  failed,         // the system refused; errno tells why
+};
+
+class directory_handle {
+ public:
+  directory_handle() = default;
+
+  // Opens the directory at `path` (internal form; empty for the current
+  // directory). Links on the way are followed: this is the place the user
+  // named. On failure errno tells why, in the runtime's numbers.
+  bool open(const std::string& path);
+  bool is_open() const { return held_ != nullptr; }
+  void close() {
+    held_.reset();
+    path_.clear();
+  }
+  // The path it was reached by, for messages and for the systems that name
+  // files by path.
+  const std::string& path() const { return path_; }
+
+  // Opens the directory `name` directly below this one, making it first
+  // when it is missing and `make` is set; a link there is never entered.
+  child_directory open_child(const std::string& name, bool make, directory_handle& child) const;
+
+  // What stands at `name`, a link itself rather than what it points to
+  // unless `through_link`; 0, or -1 when nothing does or it cannot be
+  // reached.
+  int status(const std::string& name, file_status& status, bool through_link = false) const;
+  // Opens the file `name`, as file_handle::open does; with OPEN_CREATE and
+  // OPEN_EXCLUSIVE the name must be free, a dangling link included, and
+  // never is a link at `name` followed.
+  bool open_file(const std::string& name, file_handle& file, int open_flags, int share_mode,
+                 int permission) const;
+  // True when the existing file `name` may be opened for writing now, as an
+  // extraction's open of it would; false with errno set when the system
+  // refuses (another process holds it, access is denied). A link there
+  // passes: it is replaced, not written through.
+  bool can_write_file(const std::string& name) const;
+  // Creates one level.
+  bool make_directory(const std::string& name) const;
+  // Removes a file (a link itself), never a directory.
+  bool remove_file(const std::string& name) const;
+  // Renames `from` to `to`, replacing a file (or a link) of that name.
+  bool rename_file(const std::string& from, const std::string& to) const;
+  // Gives `file` what the file `name` has beyond its data, so that a file
+  // taking its place keeps it: the permission bits without set-id bits on
+  // POSIX, the attributes on Windows. Nothing when `name` is no plain file.
+  void copy_properties(const std::string& name, file_handle& file) const;
+  // Applies the attribute word to this directory itself, as set_attributes does.
+  void set_attributes(std::uint32_t attributes) const;
+
+ private:
+  std::shared_ptr<const held_directory> held_;
+  std::string path_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,181 @@
+#include "platform/directory.hpp"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fault_injection.hpp"
+#include "platform/paths.hpp"
+#include "platform/posix/descriptors.hpp"
+#include "platform/text.hpp"
+
+// A held directory is its descriptor, and every name below it is resolved
+// from there by the *at calls, with links refused or left unfollowed.
+
+namespace vorn {
+
+struct held_directory {
+  explicit held_directory(int opened) : descriptor(opened) {}
+  ~held_directory() { ::close(descriptor); }
+  held_directory(const held_directory&) = delete;
+  held_directory& operator=(const held_directory&) = delete;
+
+  int descriptor;
+};
+
+namespace {
+
+// A name below a held directory is one component; one holding '/' would
+// be a path to the system, with links on the way followed.
+bool is_component(const std::string& native) {
+  return !native.empty() && native.find('/') == std::string::npos && native != "." &&
+         native != "..";
+}
+
+// The fault-injection point of a call on `name` below `directory`, recorded
+// with the path it stands for.
+bool fails(const char* call, [[maybe_unused]] const std::string& directory,
+           [[maybe_unused]] const std::string& name) {
+#ifdef VORN_FAULT_INJECTION
+  return fault_injection::fail_here(call, to_native(path_join(directory, name)).c_str());
+#else
+  return fault_injection::fail_here(call);
+#endif
+}
+
+}  // namespace
+
+bool directory_handle::open(const std::string& path) {
+  close();
+  const std::string native = path.empty() ? std::string(".") : to_native(path);
+  if (fault_injection::fail_here("open", native.c_str())) return false;
+  const int descriptor = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor == -1) {
+    errno = posix::windows_error(errno);
+    return false;
+  }
+  held_ = std::make_shared<const held_directory>(descriptor);
+  path_ = path;
+  return true;
+}
+
+child_directory directory_handle::open_child(const std::string& name, bool make,
+                                             directory_handle& child) const {
+  child.close();
+  const std::string native = to_native(name);
+  if (!is_component(native)) {
+    errno = EINVAL;
+    return child_directory::failed;
+  }
+  const int parent = held_->descriptor;
+  int make_error = 0;
+  if (make) {
+    if (fails("mkdir", path_, name) || ::mkdirat(parent, native.c_str(), 0777) != 0) {
+      if (errno != EEXIST) make_error = errno;
+    }
+  }
+  int descriptor = -1;
+  if (!fails("open", path_, name)) {
+    descriptor = ::openat(parent, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (descriptor != -1) {
+    child.held_ = std::make_shared<const held_directory>(descriptor);
+    child.path_ = path_join(path_, name);
+    return child_directory::opened;
+  }
+  const int open_error = errno;
+  struct stat native_status;
+  if (::fstatat(parent, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0) {
+    errno = posix::windows_error(make_error != 0 ? make_error : errno);
+    return errno == ENOENT && make_error == 0 ? child_directory::missing : child_directory::failed;
+  }
+  if (S_ISLNK(native_status.st_mode)) return child_directory::link;
+  if (!S_ISDIR(native_status.st_mode)) return child_directory::not_directory;
+  errno = posix::windows_error(open_error);
+  return child_directory::failed;
+}
+
+int directory_handle::status(const std::string& name, file_status& status,
+                             bool through_link) const {
+  const std::string native = to_native(name);
+  if (!is_component(native)) return -1;
+  return posix::status_of(held_->descriptor, native.c_str(), through_link ? 0 : AT_SYMLINK_NOFOLLOW,
+                          status);
+}
+
+bool directory_handle::open_file(const std::string& name, file_handle& file, int open_flags,
+                                 int /*share_mode*/, int permission) const {
+  file.close();
+  const std::string native = to_native(name);
+  if (!is_component(native)) {
+    errno = ENOENT;
+    return false;
+  }
+  file.descriptor_ =
+      posix::open_descriptor(held_->descriptor, native, open_flags, permission, true);
+  return file.is_open();
+}
+
+// POSIX has no share modes: a file that may be opened for writing may as
+// well be replaced. The one refusal to foresee is access denied, which a
+// rename over the file would not meet, but an open of it would. Only a
+// plain file is opened (a device could act on an open); a running program
+// is busy for writing, yet it may be replaced.
+bool directory_handle::can_write_file(const std::string& name) const {
+  const std::string native = to_native(name);
+  struct stat native_status;
+  if (!is_component(native) ||
+      ::fstatat(held_->descriptor, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(native_status.st_mode)) {
+    return true;
+  }
+  if (fails("open", path_, name)) return false;
+  const int descriptor =
+      ::openat(held_->descriptor, native.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor != -1) {
+    ::close(descriptor);
+    return true;
+  }
+  if (errno == ELOOP || errno == ETXTBSY) return true;
+  errno = posix::windows_error(errno);
+  return false;
+}
+
+bool directory_handle::make_directory(const std::string& name) const {
+  const std::string native = to_native(name);
+  return is_component(native) && !fails("mkdir", path_, name) &&
+         ::mkdirat(held_->descriptor, native.c_str(), 0777) == 0;
+}
+
+bool directory_handle::remove_file(const std::string& name) const {
+  const std::string native = to_native(name);
+  return is_component(native) && !fails("unlink", path_, name) &&
+         ::unlinkat(held_->descriptor, native.c_str(), 0) == 0;
+}
+
+bool directory_handle::rename_file(const std::string& from, const std::string& to) const {
+  const std::string native_from = to_native(from);
+  const std::string native_to = to_native(to);
+  return is_component(native_from) && is_component(native_to) && !fails("rename", path_, from) &&
+         ::renameat(held_->descriptor, native_from.c_str(), held_->descriptor, native_to.c_str()) ==
+             0;
+}
+
+void directory_handle::copy_properties(const std::string& name, file_handle& file) const {
+  const std::string native = to_native(name);
+  struct stat native_status;
+  if (!is_component(native) ||
+      ::fstatat(held_->descriptor, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(native_status.st_mode) || fails("fchmod", path_, name)) {
+    return;
+  }
+  ::fchmod(file.descriptor(), native_status.st_mode & 0777);
+}
+
+// Windows ignores the read-only bit of a directory when files are made
+// inside, so a directory keeps its permissions.
+void directory_handle::set_attributes(std::uint32_t /*attributes*/) const {}
+
+}  // namespace vorn

@@ -1,0 +1,235 @@
+#include "platform/directory.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <direct.h>
+#include <io.h>
+
+#include "platform/paths.hpp"
+#include "platform/text.hpp"
+#include "platform/win32/attributes.hpp"
+
+// A held directory is a handle opened without delete sharing, together with
+// the held directory it was opened below: while it is held, no process can
+// rename or remove it, so the paths through the chain keep naming the
+// directories that were checked. Names below it are reached by those paths.
+// Reparse points (links, junctions, mount points) are opened as themselves,
+// never through, and then refused.
+
+namespace vorn {
+
+struct held_directory {
+  held_directory(HANDLE opened, std::shared_ptr<const held_directory> above)
+      : handle(opened), parent(std::move(above)) {}
+  ~held_directory() { ::CloseHandle(handle); }
+  held_directory(const held_directory&) = delete;
+  held_directory& operator=(const held_directory&) = delete;
+
+  HANDLE handle;
+  std::shared_ptr<const held_directory> parent;  // held as long as this one
+};
+
+namespace {
+
+constexpr DWORD HOLD_SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE;  // no FILE_SHARE_DELETE
+constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+
+// The runtime's error number for a failed call of the system.
+int runtime_error(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENOENT;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    default:
+      return EACCES;
+  }
+}
+
+std::string native_below(const std::string& directory, const std::string& name) {
+  return to_native(path_join(directory, name));
+}
+
+HANDLE open_directory(const std::string& native, DWORD flags) {
+  return ::CreateFileA(native.c_str(), LISTING, HOLD_SHARING, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+DWORD attributes_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileInformationByHandle(handle, &information) == 0) return INVALID_FILE_ATTRIBUTES;
+  return information.dwFileAttributes;
+}
+
+}  // namespace
+
+bool directory_handle::open(const std::string& path) {
+  close();
+  const HANDLE handle = open_directory(path.empty() ? std::string(".") : to_native(path), 0);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = runtime_error(::GetLastError());
+    return false;
+  }
+  const DWORD attributes = attributes_of(handle);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ::CloseHandle(handle);
+    errno = ENOENT;
+    return false;
+  }
+  held_ = std::make_shared<const held_directory>(handle, nullptr);
+  path_ = path;
+  return true;
+}
+
+child_directory directory_handle::open_child(const std::string& name, bool make,
+                                             directory_handle& child) const {
+  child.close();
+  const std::string native = native_below(path_, name);
+  DWORD make_error = ERROR_SUCCESS;
+  if (make && ::CreateDirectoryA(native.c_str(), nullptr) == 0 &&
+      ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    make_error = ::GetLastError();
+  }
+  const HANDLE handle = open_directory(native, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = make_error != ERROR_SUCCESS ? make_error : ::GetLastError();
+    errno = runtime_error(error);
+    const DWORD attributes = ::GetFileAttributesA(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      return errno == ENOENT && make_error == ERROR_SUCCESS ? child_directory::missing
+                                                            : child_directory::failed;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return child_directory::link;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return child_directory::not_directory;
+    return child_directory::failed;
+  }
+  // The name is asked too: Wine opens a symbolic link of the host as what
+  // it points to, and tells the link only by the name.
+  DWORD attributes = attributes_of(handle);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    attributes |= ::GetFileAttributesA(native.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT;
+  }
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ::CloseHandle(handle);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      errno = EACCES;
+      return child_directory::failed;
+    }
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? child_directory::link
+                                                            : child_directory::not_directory;
+  }
+  child.held_ = std::make_shared<const held_directory>(handle, held_);
+  child.path_ = path_join(path_, name);
+  return child_directory::opened;
+}
+
+// The attributes of the name itself, where a link is not followed.
+int directory_handle::status(const std::string& name, file_status& status,
+                             bool through_link) const {
+  if (through_link) return stat_path(path_join(path_, name), status);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (::GetFileAttributesExA(native_below(path_, name).c_str(), GetFileExInfoStandard, &data) ==
+      0) {
+    return -1;
+  }
+  const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  status.mode = static_cast<std::uint16_t>(
+      (directory ? MODE_DIRECTORY : MODE_REGULAR) | 0x0100 |
+      ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0 : MODE_WRITABLE));
+  status.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  status.size =
+      static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+  const auto seconds = [](const FILETIME& time) {
+    const auto value = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(value) - 116444736000000000) /
+                                     10000000);
+  };
+  status.mtime = seconds(data.ftLastWriteTime);
+  status.atime = seconds(data.ftLastAccessTime);
+  status.ctime = seconds(data.ftCreationTime);
+  return 0;
+}
+
+bool directory_handle::open_file(const std::string& name, file_handle& file, int open_flags,
+                                 int share_mode, int permission) const {
+  file.close();
+  const int opened =
+      ::_sopen(native_below(path_, name).c_str(), open_flags, share_mode, permission);
+  if (opened == -1) return false;
+  file.descriptor_ = opened;
+  return true;
+}
+
+// Opened as the extraction's own open would, sharing nothing; a link
+// (reparse point) is opened as itself and passes, since it is replaced.
+bool directory_handle::can_write_file(const std::string& name) const {
+  const HANDLE handle =
+      ::CreateFileA(native_below(path_, name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    errno = error == ERROR_SHARING_VIOLATION ? EACCES : runtime_error(error);
+    return false;
+  }
+  ::CloseHandle(handle);
+  return true;
+}
+
+bool directory_handle::make_directory(const std::string& name) const {
+  return ::_mkdir(native_below(path_, name).c_str()) == 0;
+}
+
+bool directory_handle::remove_file(const std::string& name) const {
+  return std::remove(native_below(path_, name).c_str()) == 0;
+}
+
+bool directory_handle::rename_file(const std::string& from, const std::string& to) const {
+  return ::MoveFileExA(native_below(path_, from).c_str(), native_below(path_, to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void directory_handle::copy_properties(const std::string& name, file_handle& file) const {
+  constexpr DWORD KEPT = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD attributes = ::GetFileAttributesA(native_below(path_, name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      (attributes & KEPT) == 0) {
+    return;
+  }
+  win32::apply_attributes(reinterpret_cast<HANDLE>(::_get_osfhandle(file.descriptor())),
+                          attributes & KEPT);
+}
+
+// Through a handle of its own with the right to change attributes, on the
+// directory held, so the word lands on no other.
+void directory_handle::set_attributes(std::uint32_t attributes) const {
+  const HANDLE handle =
+      ::CreateFileA(to_native(path_).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  const DWORD found = attributes_of(handle);
+  if (found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    win32::apply_attributes(handle, attributes);
+  }
+  ::CloseHandle(handle);
+}
+
+}  // namespace vorn

@@ -1,0 +1,12 @@
+#pragma once
+// The attribute word of a file, for tests of what extraction leaves.
+
+#include <cstdint>
+#include <string>
+
+namespace vorn::testing {
+
+// The attributes of `path` (native form), or 0xFFFFFFFF when it has none.
+std::uint32_t attributes_of(const std::string& path);
+
+}  // namespace vorn::testing
