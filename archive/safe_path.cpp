@@ -26,7 +26,10 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool is_control_byte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// "." and an empty component (a repeated separator) name the directory
+// they stand in.
 bool component_is_safe(std::string_view component) {
+  if (component.empty() || component == ".") return true;
   return component != ".." && component.find(':') == std::string_view::npos &&
          !system_reserves_component(component);
 }

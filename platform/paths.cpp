@@ -58,15 +58,21 @@ std::string path_dirname(const std::string& path) {
   return path.substr(0, last);
 }
 
-// A path that exists answers at once, so the common case, a directory made
-// for an earlier entry, costs one query; a missing one has its ancestors made
-// first, from the top down.
+// From the top down: each level is queried once its parent is there, and
+// made when missing. Querying each prefix afresh is what lets ".."
+// components through: "new\.." exists once "new" has been made. A level
+// that ends in "." or in a separator names the one before it, which is
+// there by then; it is not queried, as the Windows runtime finds no such
+// path.
 bool make_dirs(const std::string& path) {
   if (path.empty() || is_drive_root(path) || is_network_root(path)) return true;
-  file_status status;
-  if (stat_path(path, status) == 0) return (status.mode & MODE_DIRECTORY) != 0;
   const auto last = path.rfind(SEPARATOR);
   if (last != std::string::npos && !make_dirs(path.substr(0, last))) return false;
+  const std::string_view level =
+      std::string_view(path).substr(last == std::string::npos ? 0 : last + 1);
+  if (level.empty() || level == ".") return true;
+  file_status status;
+  if (stat_path(path, status) == 0) return (status.mode & MODE_DIRECTORY) != 0;
   return make_directory(path);
 }
 

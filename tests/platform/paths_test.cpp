@@ -169,6 +169,17 @@ TEST_F(MakeDirs, FileInTheWayFailsAndCreatesNothing) {
 }
 
 // A name longer than any file system takes makes the last level fail.
+// Each level is queried once its parent is there: "." and ".." components,
+// and repeated and trailing separators, name directories already made.
+TEST_F(MakeDirs, TakesDotComponentsAndRepeatedSeparators) {
+  for (const char* path : {R"(o3\.\sub)", R"(new\..\out2)", R"(twice\\sep)", R"(trailing\)"}) {
+    EXPECT_TRUE(make_dirs(path)) << path;
+  }
+  for (const char* made : {"o3/sub", "new", "out2", "twice/sep", "trailing"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(temp_.path() / made)) << made;
+  }
+}
+
 TEST_F(MakeDirs, KeepsTheLevelsMadeBeforeAFailure) {
   EXPECT_FALSE(make_dirs("made\\" + std::string(300, 'n')));
   EXPECT_TRUE(std::filesystem::is_directory(temp_.path() / "made"));
