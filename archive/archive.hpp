@@ -57,6 +57,8 @@ struct archive_handle {
   std::uint8_t legacy = 0;
   std::uint64_t archive_offset = 0;
   std::uint32_t trailer_offset = 0;
+  // Where the archive's bytes end: the file's end, or the trailer's position.
+  std::int64_t archive_end = 0;
   std::uint8_t codeset = 0;
   std::uint16_t header_word_a = 0;
   std::uint16_t header_word_b = 0;

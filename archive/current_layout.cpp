@@ -24,12 +24,6 @@ std::int32_t read_time(header_reader& reader) {
 
 }  // namespace
 
-std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset) {
-  file_status status;
-  require(reader.file().stat(status) == 0, ERR_CORRUPT);
-  return status.size - (archive_offset != 0 ? 4 : 0);
-}
-
 void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader& reader,
                        std::string& out) {
   out.clear();
@@ -129,7 +123,8 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
 
 bool read_catalogue(archive_handle& handle) {
   header_reader reader(handle.file);
-  handle.archive_offset = locate_archive(reader, handle.legacy, handle.trailer_offset);
+  handle.archive_offset =
+      locate_archive(reader, handle.legacy, handle.trailer_offset, handle.archive_end);
   const bool stub_ok =
       handle.archive_offset == 0 ||
       verify_stub_crc(reader, static_cast<std::uint32_t>(handle.archive_offset));
@@ -167,8 +162,7 @@ bool read_catalogue(archive_handle& handle) {
               static_cast<std::int64_t>(handle.archive_offset) + header_size,
           ERR_CORRUPT);
 
-  const std::int64_t region_end = archive_region_end(reader, handle.archive_offset);
-  while (reader.position() < region_end) {
+  while (reader.position() < handle.archive_end) {
     entry_record entry;
     if (!read_entry_header(handle.codeset, reader, entry)) handle.all_known = 0;
     handle.entries.push_back(std::move(entry));

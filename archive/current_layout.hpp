@@ -40,10 +40,6 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
 void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader& reader,
                        std::string& out);
 
-// The region an archive occupies: to the end of the file, less the trailer
-// when the archive sits behind a stub.
-std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset);
-
 // Walks an extension chain, [u16 size R][u8 type][R - 3 bytes of payload]
 // records ended by a 16-bit 0, whose first size has been read already. For
 // each record `on_record(type, payload_length)` runs with the reader at the
