@@ -1,10 +1,12 @@
 #include "archive/current_layout.hpp"
 
+#include <cstring>
 #include <vector>
 
 #include "archive/legacy_layout.hpp"
 #include "archive/locate.hpp"
 #include "archive/result_code.hpp"
+#include "platform/metadata.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 
@@ -20,6 +22,23 @@ std::int32_t read_time(header_reader& reader) {
   std::uint32_t value = 0;
   read_be32(reader, value);
   return static_cast<std::int32_t>(value);
+}
+
+// Reads (or passes over) the payload of an EXT_PERMISSIONS record; false
+// when it is not ours. Bits beyond 0777 are never taken.
+bool read_permissions(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  if (payload != PERMISSIONS_PAYLOAD_SIZE) {
+    reader.skip(payload);
+    return false;
+  }
+  unsigned char bytes[PERMISSIONS_PAYLOAD_SIZE];
+  read_exact(reader, bytes, sizeof bytes);
+  constexpr std::size_t tag_size = sizeof PERMISSIONS_TAG - 1;
+  if (std::memcmp(bytes, PERMISSIONS_TAG, tag_size) != 0) return false;
+  entry.permissions =
+      static_cast<std::uint16_t>((bytes[tag_size] << 8 | bytes[tag_size + 1]) & PERMISSION_BITS);
+  entry.ext_flags |= HAS_PERMISSIONS;
+  return true;
 }
 
 }  // namespace
@@ -97,6 +116,9 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
           case EXT_ATTRIBUTES:
             read_be32(reader, entry.attributes);
             entry.ext_flags |= HAS_ATTRIBUTES;
+            break;
+          case EXT_PERMISSIONS:
+            if (!read_permissions(reader, payload, entry)) all_known = false;
             break;
           default:
             reader.skip(payload);

@@ -18,6 +18,14 @@ inline constexpr std::uint8_t EXT_CTIME = 1;
 inline constexpr std::uint8_t EXT_ATIME = 2;
 inline constexpr std::uint8_t EXT_TEXT = 14;
 inline constexpr std::uint8_t EXT_ATTRIBUTES = 16;
+// A record of our own, which readers that do not know it skip by its size:
+// the POSIX permission bits of a file or directory. Its payload names itself,
+// so that a record of another writer with the same type is never taken for
+// it: the tag "mode", then the bits as a 16-bit value, 0777 at most. Record
+// size 9: 00 09 50 6D 6F 64 65 01 ED for 0755.
+inline constexpr std::uint8_t EXT_PERMISSIONS = 0x50;
+inline constexpr char PERMISSIONS_TAG[] = "mode";
+inline constexpr std::uint32_t PERMISSIONS_PAYLOAD_SIZE = sizeof PERMISSIONS_TAG - 1 + 2;
 
 // The magic of the current layout, two bytes into the archive header.
 inline constexpr char CURRENT_MAGIC[] = "VORN";

@@ -17,6 +17,7 @@
 #include "codec/crc32.hpp"
 #include "codec/transfer.hpp"
 #include "codec/worker_pool.hpp"
+#include "platform/metadata.hpp"
 #include "platform/paths.hpp"
 #include "platform/print.hpp"
 #include "platform/random.hpp"
@@ -108,6 +109,12 @@ std::string open_output(const std::string& destination, file_handle& file, int* 
 
 int extract_directory(const entry_record& entry, const std::string& path) {
   if (!make_directory(path)) return ERR_CANT_WRITE;
+  if (entry.ext_flags & HAS_PERMISSIONS) {
+    // The owner keeps full access, so that what the directory holds can
+    // still be written into it; the exact bits may follow once it is.
+    const auto bits = static_cast<std::uint16_t>(entry.permissions | 0700);
+    set_directory_metadata(path, &bits, nullptr);
+  }
   if (entry.ext_flags & HAS_ATTRIBUTES) set_attributes(path, entry.attributes);
   return OK;
 }
@@ -136,6 +143,9 @@ int extract_file(archive_handle& handle, const entry_record& entry, const std::s
 
   output.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
                    (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
+  // The recorded bits replace whatever the new file got; a read-only
+  // attribute still takes the write bits away below.
+  if (entry.ext_flags & HAS_PERMISSIONS) set_permissions(output, entry.permissions);
   output.close();
   if (written != path && !rename_file(written, path)) {
     remove_file(written);

@@ -1,9 +1,13 @@
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/console_name.hpp"
 #include "archive/result_code.hpp"
 #include "archive/safe_path.hpp"
 #include "platform/file.hpp"
+#include "platform/metadata.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 #include "tool/entry_listing.hpp"
@@ -48,7 +52,19 @@ class extraction {
       report_failure(console_name(target_path), result_message(result));
       return false;
     }
+    if (entry.is_dir != 0) made_directories_.emplace_back(target_path, &entry);
     return written(entry);
+  }
+
+  // The directories made get their times and exact permission bits once
+  // everything is written into them, the deepest first.
+  void finish_directories() {
+    for (auto it = made_directories_.rbegin(); it != made_directories_.rend(); ++it) {
+      const entry_record& entry = *it->second;
+      set_directory_metadata(it->first,
+                             (entry.ext_flags & HAS_PERMISSIONS) ? &entry.permissions : nullptr,
+                             &entry.mtime);
+    }
   }
 
  private:
@@ -61,6 +77,7 @@ class extraction {
   std::string target_;
   link_check links_;
   verbosity talk_;
+  std::vector<std::pair<std::string, const entry_record*>> made_directories_;
 };
 
 }  // namespace
@@ -79,6 +96,7 @@ int run_extract_command(const tool_options& options) {
   for (const entry_record& entry : handle->entries) {
     if (!run.extract(entry)) ++failed;
   }
+  run.finish_directories();
   if (options.talk != verbosity::quiet) {
     const std::size_t count = handle->entries.size() - failed;
     std::printf("%s: %zu %s extracted into %s", without_control_bytes(options.archive).c_str(),

@@ -163,8 +163,8 @@ class tree_walker {
     }
   }
 
-  // Records the times and the read-only bit, then lets the writer's own
-  // checks decide: whatever it would refuse is left out here.
+  // Records the times, the read-only bit and the permission bits, then lets
+  // the writer's own checks decide: whatever it would refuse is left out here.
   bool add(const std::string& source, const source_status& status, writer_entry entry) {
     entry.mtime = static_cast<std::int32_t>(status.mtime);
     std::vector<const char*> unrecorded;
@@ -176,6 +176,7 @@ class tree_walker {
       unrecorded.push_back("creation");
     }
     if (!status.owner_writable) entry.with_attributes(ATTRIBUTE_READ_ONLY);
+    if (status.permissions) entry.with_permissions(*status.permissions);
     try {
       validate_entry(entry, writer_options_);
     } catch (const writer_error& error) {
