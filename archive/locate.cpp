@@ -113,8 +113,10 @@ std::uint64_t locate_archive(header_reader& reader, std::uint8_t& legacy,
     std::uint32_t trailer = 0;
     read_be32(reader, trailer);
     trailer_offset = trailer;
-    if (const auto start = start_behind_trailer(reader, trailer, legacy)) {
-      // A start that wraps round to 0 has no stub, and so no trailer either.
+    const auto start = start_behind_trailer(reader, trailer, legacy);
+    // An archive lies before its trailer; one whose start wraps round to 0
+    // has no stub, and so no trailer either.
+    if (start && *start <= end - TRAILER_SIZE) {
       archive_end = *start == 0 ? status.size : end - TRAILER_SIZE;
       return *start;
     }

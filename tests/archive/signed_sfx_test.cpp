@@ -179,6 +179,21 @@ TEST_F(SignedSfx, OnlyAPeImageIsLookedAtAsSigned) {
   EXPECT_EQ(open(image), ERR_CORRUPT);
 }
 
+// A trailer that points into the certificate table, where "VORN" stands,
+// finds nothing: an archive lies before its trailer.
+TEST_F(SignedSfx, AnArchiveBehindItsTrailerIsNotTaken) {
+  const pe_stub_shape shape;
+  const archive_image written = build_sfx(testing::pe_stub(shape), entries_of(3));
+  std::string image = written.bytes;
+  const std::size_t trailer_at = image.size() - 4;
+  std::string table = TABLE;
+  table.replace(100, 16, std::string("\0\x0E", 2) + "VORN" + std::string(10, '\0'));
+  testing::sign_pe_image(image, shape, table);
+  const std::size_t fake_start = image.size() - table.size() + 100;
+  testing::set_be32(image, trailer_at, static_cast<std::uint32_t>(fake_start));
+  EXPECT_EQ(open(image), ERR_CORRUPT);
+}
+
 // Certificate entries that a hostile file might hold: each either ends the
 // file, and then no trailer is found before it, or does not, and the file
 // reads as unsigned. Position and size are given the file's size.
