@@ -14,29 +14,18 @@
 #include "archive/result_code.hpp"
 #include "archive/writer.hpp"
 #include "tests/support/image_edit.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/support/opened_image.hpp"
 
 namespace vorn {
 namespace {
 
 class PermissionsRecord : public ::testing::Test {
  protected:
-  ~PermissionsRecord() override { close(); }
-  int open(const std::string& bytes) {
-    close();
-    testing::write_file(dir_.path() / "archive", bytes);
-    return arc_open(&handle_, dir_.internal("archive"), ARC_READ_ONLY);
-  }
-  void close() {
-    if (handle_ != nullptr) {
-      EXPECT_EQ(arc_close(handle_), OK);
-    }
-    handle_ = nullptr;
-  }
-  const std::vector<entry_record>& entries() const { return handle_->entries; }
+  int open(const std::string& bytes) { return image_.open(bytes, ARC_READ_ONLY); }
+  const std::vector<entry_record>& entries() const { return image_.entries(); }
+  archive_handle* handle() const { return image_.handle(); }
 
-  testing::temp_dir dir_;
-  archive_handle* handle_ = nullptr;
+  testing::opened_image image_;
 };
 
 const std::string PERMISSIONS_0755("\x00\x09\x50mode\x01\xED", 9);
@@ -54,7 +43,7 @@ TEST_F(PermissionsRecord, ReadsBackAsWritten) {
   // The record as it stands in the first entry's header, after the name.
   EXPECT_NE(image.bytes.find(PERMISSIONS_0755), std::string::npos);
   ASSERT_EQ(open(image.bytes), OK);
-  EXPECT_EQ(handle_->all_known, 1);
+  EXPECT_EQ(handle()->all_known, 1);
   const std::uint16_t expected[] = {0755, 0700, 0640};
   ASSERT_EQ(entries().size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -74,7 +63,7 @@ TEST_F(PermissionsRecord, AReaderThatDoesNotKnowItSkipsIt) {
     testing::set_byte(unknown, at, 7);
   }
   ASSERT_EQ(open(unknown), OK);
-  EXPECT_EQ(handle_->all_known, 0);
+  EXPECT_EQ(handle()->all_known, 0);
   ASSERT_EQ(entries().size(), image.entries.size());
   for (std::size_t i = 0; i < entries().size(); ++i) {
     const entry_record& read = entries()[i];
@@ -88,7 +77,7 @@ TEST_F(PermissionsRecord, AReaderThatDoesNotKnowItSkipsIt) {
     EXPECT_EQ(read.attributes, written.attributes);
     EXPECT_EQ(read.ext_flags, written.ext_flags & ~HAS_PERMISSIONS);
     EXPECT_EQ(read.permissions, 0);
-    EXPECT_EQ(arc_test(handle_, read, nullptr, nullptr), OK) << read.name;
+    EXPECT_EQ(arc_test(handle(), read, nullptr, nullptr), OK) << read.name;
   }
 }
 
@@ -118,7 +107,7 @@ class ForeignRecordOfTheSameType : public PermissionsRecord,
 
 TEST_P(ForeignRecordOfTheSameType, IsSkippedAsUnknown) {
   ASSERT_EQ(open(archive_with_record(GetParam())), OK);
-  EXPECT_EQ(handle_->all_known, 0);
+  EXPECT_EQ(handle()->all_known, 0);
   ASSERT_EQ(entries().size(), 1u);
   EXPECT_EQ(entries()[0].name, "d");
   EXPECT_EQ(entries()[0].ext_flags, 0);
@@ -133,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PermissionsRecord, OursInTheSameChainIsRead) {
   ASSERT_EQ(open(archive_with_record(std::string("mode\x01\xC0", 6))), OK);
-  EXPECT_EQ(handle_->all_known, 1);
+  EXPECT_EQ(handle()->all_known, 1);
   EXPECT_EQ(entries()[0].ext_flags, HAS_PERMISSIONS);
   EXPECT_EQ(entries()[0].permissions, 0700);
 }

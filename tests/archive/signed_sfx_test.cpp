@@ -16,7 +16,7 @@
 #include "codec/crc32.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/pe_builder.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/support/opened_image.hpp"
 
 namespace vorn {
 namespace {
@@ -28,33 +28,22 @@ const std::string TABLE(1000, 'T');  // stands in for a certificate table
 
 class SignedSfx : public ::testing::Test {
  protected:
-  ~SignedSfx() override { close(); }
-
-  int open(const std::string& bytes) {
-    close();
-    testing::write_file(dir_.path() / "archive.exe", bytes);
-    return arc_open(&handle_, dir_.internal("archive.exe"), SFX_FLAGS);
-  }
-  void close() {
-    if (handle_ != nullptr) {
-      EXPECT_EQ(arc_close(handle_), OK);
-    }
-    handle_ = nullptr;
-  }
+  int open(const std::string& bytes) { return image_.open(bytes, SFX_FLAGS, "archive.exe"); }
+  void close() { image_.close(); }
+  archive_handle* handle() const { return image_.handle(); }
   // Every entry as written, each decoding to its CRC-32.
   void expect_catalogue(const archive_image& written) {
-    ASSERT_EQ(handle_->entries.size(), written.entries.size());
+    ASSERT_EQ(handle()->entries.size(), written.entries.size());
     for (std::size_t i = 0; i < written.entries.size(); ++i) {
-      const entry_record& entry = handle_->entries[i];
+      const entry_record& entry = handle()->entries[i];
       EXPECT_EQ(entry.header_pos, written.entries[i].header_pos);
       EXPECT_EQ(entry.name, written.entries[i].name);
       EXPECT_EQ(entry.crc, written.entries[i].crc);
-      EXPECT_EQ(arc_test(handle_, entry, nullptr, nullptr), OK) << entry.name;
+      EXPECT_EQ(arc_test(handle(), entry, nullptr, nullptr), OK) << entry.name;
     }
   }
 
-  testing::temp_dir dir_;
-  archive_handle* handle_ = nullptr;
+  testing::opened_image image_;
 };
 
 std::vector<writer_entry> entries_of(std::size_t data_size) {
@@ -73,15 +62,15 @@ TEST_P(EveryPadding, OpensBeforeAndAfterSigning) {
   shape.pe32_plus = std::get<0>(GetParam());
   const archive_image written = build_sfx(testing::pe_stub(shape), entries_of(std::get<1>(GetParam())));
   ASSERT_EQ(open(written.bytes), OK);
-  EXPECT_EQ(handle_->archive_end, static_cast<std::int64_t>(written.bytes.size() - 4));
+  EXPECT_EQ(handle()->archive_end, static_cast<std::int64_t>(written.bytes.size() - 4));
   close();
 
   std::string image = written.bytes;
   const std::size_t padding = testing::sign_pe_image(image, shape, TABLE);
   EXPECT_EQ(padding, (8 - written.bytes.size() % 8) % 8);
   ASSERT_EQ(open(image), OK);
-  EXPECT_EQ(handle_->archive_offset, written.archive_start);
-  EXPECT_EQ(handle_->archive_end, static_cast<std::int64_t>(written.bytes.size() - 4));
+  EXPECT_EQ(handle()->archive_offset, written.archive_start);
+  EXPECT_EQ(handle()->archive_end, static_cast<std::int64_t>(written.bytes.size() - 4));
   expect_catalogue(written);
 }
 
@@ -109,7 +98,7 @@ TEST_P(ZerosInTheTrailer, AreNotTakenForPadding) {
     std::string image = sfx.bytes;
     testing::sign_pe_image(image, shape, TABLE);
     ASSERT_EQ(open(image), OK);
-    EXPECT_EQ(handle_->archive_offset, sfx.archive_start);
+    EXPECT_EQ(handle()->archive_offset, sfx.archive_start);
     expect_catalogue(sfx);
   }
 }
@@ -126,13 +115,13 @@ TEST_F(SignedSfx, ChangesAfterSigningAreCaught) {
   std::string stub_changed = signed_image;
   testing::increment_byte(stub_changed, 1500);
   ASSERT_EQ(open(stub_changed), ERR_BAD_STUB);
-  EXPECT_EQ(handle_->entries.size(), written.entries.size());
+  EXPECT_EQ(handle()->entries.size(), written.entries.size());
 
   std::string data_changed = signed_image;
   const entry_record& last = written.entries.back();
   testing::increment_byte(data_changed, testing::field_at(last, last.header_size));
   ASSERT_EQ(open(data_changed), OK);
-  EXPECT_EQ(arc_test(handle_, handle_->entries.back(), nullptr, nullptr), ERR_CRC);
+  EXPECT_EQ(arc_test(handle(), handle()->entries.back(), nullptr, nullptr), ERR_CRC);
 }
 
 // The writer stores the CRC with the signing fields as zero; a CRC of every
