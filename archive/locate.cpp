@@ -33,17 +33,16 @@ std::uint32_t reverse_bytes(std::uint32_t value) {
   return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
 }
 
-// The archive's start as the trailer value `trailer` gives it, if any
-// arrangement matches there. All sums are 32-bit, wrapping as the stored
-// values are.
-std::optional<std::uint32_t> start_behind_trailer(header_reader& reader, std::uint32_t trailer,
-                                                  std::uint8_t& legacy) {
-  if (probe(reader, trailer + CURRENT_MAGIC_OFFSET, CURRENT_MAGIC)) {
-    legacy = 0;
-    return trailer;
-  }
-  legacy = 1;
-  if (probe(reader, trailer + LEGACY_MAGIC_OFFSET, LEGACY_MAGIC)) return trailer;
+struct arrangement {
+  std::uint32_t start;
+  std::uint8_t legacy;
+};
+
+// The archive that the trailer value `trailer` leads to, if any arrangement
+// matches there. All sums are 32-bit, wrapping as the stored values are.
+std::optional<arrangement> behind_trailer(header_reader& reader, std::uint32_t trailer) {
+  if (probe(reader, trailer + CURRENT_MAGIC_OFFSET, CURRENT_MAGIC)) return arrangement{trailer, 0};
+  if (probe(reader, trailer + LEGACY_MAGIC_OFFSET, LEGACY_MAGIC)) return arrangement{trailer, 1};
 
   // Prefixed: a big-endian 16-bit length at the trailer's position; bytes
   // that are not there count as zero.
@@ -51,7 +50,9 @@ std::optional<std::uint32_t> start_behind_trailer(header_reader& reader, std::ui
   if (reader.seek(trailer)) reader.read(prefix, 2);
   const std::uint32_t prefix_length = static_cast<std::uint32_t>(prefix[0] << 8 | prefix[1]);
   const std::uint32_t prefixed_start = trailer + prefix_length + 3;
-  if (probe(reader, prefixed_start + LEGACY_MAGIC_OFFSET, LEGACY_MAGIC)) return prefixed_start;
+  if (probe(reader, prefixed_start + LEGACY_MAGIC_OFFSET, LEGACY_MAGIC)) {
+    return arrangement{prefixed_start, 1};
+  }
 
   // The same with the trailer and the length stored little-endian; here the
   // length must be there.
@@ -60,7 +61,9 @@ std::optional<std::uint32_t> start_behind_trailer(header_reader& reader, std::ui
   if (!reader.seek(reversed_trailer) || reader.read(stored, 2) != 2) return std::nullopt;
   const auto reversed_length = static_cast<std::uint32_t>(stored[1] << 8 | stored[0]);
   const std::uint32_t reversed_start = reversed_trailer + reversed_length + 3;
-  if (probe(reader, reversed_start + LEGACY_MAGIC_OFFSET, LEGACY_MAGIC)) return reversed_start;
+  if (probe(reader, reversed_start + LEGACY_MAGIC_OFFSET, LEGACY_MAGIC)) {
+    return arrangement{reversed_start, 1};
+  }
   return std::nullopt;
 }
 
@@ -113,12 +116,13 @@ std::uint64_t locate_archive(header_reader& reader, std::uint8_t& legacy,
     std::uint32_t trailer = 0;
     read_be32(reader, trailer);
     trailer_offset = trailer;
-    const auto start = start_behind_trailer(reader, trailer, legacy);
+    const auto found = behind_trailer(reader, trailer);
     // An archive lies before its trailer; one whose start wraps round to 0
     // has no stub, and so no trailer either.
-    if (start && *start <= end - TRAILER_SIZE) {
-      archive_end = *start == 0 ? status.size : end - TRAILER_SIZE;
-      return *start;
+    if (found && found->start <= end - TRAILER_SIZE) {
+      legacy = found->legacy;
+      archive_end = found->start == 0 ? status.size : end - TRAILER_SIZE;
+      return found->start;
     }
   }
   throw vorn_error(ERR_CORRUPT);
