@@ -102,11 +102,16 @@ std::string archive_with_record(const std::string& payload) {
   return bytes;
 }
 
+struct foreign_payload {
+  const char* name;
+  std::string payload;
+};
+
 class ForeignRecordOfTheSameType : public PermissionsRecord,
-                                   public ::testing::WithParamInterface<std::string> {};
+                                   public ::testing::WithParamInterface<foreign_payload> {};
 
 TEST_P(ForeignRecordOfTheSameType, IsSkippedAsUnknown) {
-  ASSERT_EQ(open(archive_with_record(GetParam())), OK);
+  ASSERT_EQ(open(archive_with_record(GetParam().payload)), OK);
   EXPECT_EQ(handle()->all_known, 0);
   ASSERT_EQ(entries().size(), 1u);
   EXPECT_EQ(entries()[0].name, "d");
@@ -116,9 +121,14 @@ TEST_P(ForeignRecordOfTheSameType, IsSkippedAsUnknown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Payloads, ForeignRecordOfTheSameType,
-    ::testing::Values(std::string(), std::string("\x01\xED", 2), std::string("mode\x01", 5),
-                      std::string("mode\x01\xED\x00", 7), std::string("MODE\x01\xED", 6),
-                      std::string("mod\0\x01\xED", 6), std::string(200, 'x')));
+    ::testing::Values(foreign_payload{"Empty", ""},
+                      foreign_payload{"BitsWithoutTag", std::string("\x01\xED", 2)},
+                      foreign_payload{"TagAndOneByte", std::string("mode\x01", 5)},
+                      foreign_payload{"TagAndThreeBytes", std::string("mode\x01\xED\x00", 7)},
+                      foreign_payload{"OtherTag", std::string("MODE\x01\xED", 6)},
+                      foreign_payload{"ShorterTag", std::string("mod\0\x01\xED", 6)},
+                      foreign_payload{"Long", std::string(200, 'x')}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PermissionsRecord, OursInTheSameChainIsRead) {
   ASSERT_EQ(open(archive_with_record(std::string("mode\x01\xC0", 6))), OK);
