@@ -17,6 +17,8 @@ namespace vorn {
 inline constexpr std::uint16_t HAS_ATIME = 1;
 inline constexpr std::uint16_t HAS_CTIME = 2;
 inline constexpr std::uint16_t HAS_ATTRIBUTES = 4;
+// Our own: POSIX permission bits, from a record that other readers skip.
+inline constexpr std::uint16_t HAS_PERMISSIONS = 0x0100;
 
 struct entry_record {
   std::int64_t header_pos = 0;     // absolute position of the entry header
@@ -37,6 +39,7 @@ struct entry_record {
   std::int32_t ctime = 0;
   std::uint8_t ctime_prefix = 0;
   std::uint32_t attributes = 0;
+  std::uint16_t permissions = 0;   // 0777 at most
 };
 
 inline constexpr char ARCHIVE_TAG[] = "HFAARC";
@@ -57,6 +60,8 @@ struct archive_handle {
   std::uint8_t legacy = 0;
   std::uint64_t archive_offset = 0;
   std::uint32_t trailer_offset = 0;
+  // Where the archive's bytes end: the file's end, or the trailer's position.
+  std::int64_t archive_end = 0;
   std::uint8_t codeset = 0;
   std::uint16_t header_word_a = 0;
   std::uint16_t header_word_b = 0;

@@ -1,10 +1,12 @@
 #include "archive/current_layout.hpp"
 
+#include <cstring>
 #include <vector>
 
 #include "archive/legacy_layout.hpp"
 #include "archive/locate.hpp"
 #include "archive/result_code.hpp"
+#include "platform/file.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 
@@ -22,13 +24,24 @@ std::int32_t read_time(header_reader& reader) {
   return static_cast<std::int32_t>(value);
 }
 
-}  // namespace
-
-std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset) {
-  file_status status;
-  require(reader.file().stat(status) == 0, ERR_CORRUPT);
-  return status.size - (archive_offset != 0 ? 4 : 0);
+// Reads (or passes over) the payload of an EXT_PERMISSIONS record; false
+// when it is not ours. Bits beyond 0777 are never taken.
+bool read_permissions(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  if (payload != PERMISSIONS_PAYLOAD_SIZE) {
+    reader.skip(payload);
+    return false;
+  }
+  unsigned char bytes[PERMISSIONS_PAYLOAD_SIZE];
+  read_exact(reader, bytes, sizeof bytes);
+  constexpr std::size_t tag_size = sizeof PERMISSIONS_TAG - 1;
+  if (std::memcmp(bytes, PERMISSIONS_TAG, tag_size) != 0) return false;
+  entry.permissions =
+      static_cast<std::uint16_t>((bytes[tag_size] << 8 | bytes[tag_size + 1]) & PERMISSION_BITS);
+  entry.ext_flags |= HAS_PERMISSIONS;
+  return true;
 }
+
+}  // namespace
 
 void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader& reader,
                        std::string& out) {
@@ -104,6 +117,9 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
             read_be32(reader, entry.attributes);
             entry.ext_flags |= HAS_ATTRIBUTES;
             break;
+          case EXT_PERMISSIONS:
+            if (!read_permissions(reader, payload, entry)) all_known = false;
+            break;
           default:
             reader.skip(payload);
             all_known = false;
@@ -129,7 +145,8 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
 
 bool read_catalogue(archive_handle& handle) {
   header_reader reader(handle.file);
-  handle.archive_offset = locate_archive(reader, handle.legacy, handle.trailer_offset);
+  handle.archive_offset =
+      locate_archive(reader, handle.legacy, handle.trailer_offset, handle.archive_end);
   const bool stub_ok =
       handle.archive_offset == 0 ||
       verify_stub_crc(reader, static_cast<std::uint32_t>(handle.archive_offset));
@@ -167,8 +184,7 @@ bool read_catalogue(archive_handle& handle) {
               static_cast<std::int64_t>(handle.archive_offset) + header_size,
           ERR_CORRUPT);
 
-  const std::int64_t region_end = archive_region_end(reader, handle.archive_offset);
-  while (reader.position() < region_end) {
+  while (reader.position() < handle.archive_end) {
     entry_record entry;
     if (!read_entry_header(handle.codeset, reader, entry)) handle.all_known = 0;
     handle.entries.push_back(std::move(entry));

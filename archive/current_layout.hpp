@@ -18,6 +18,14 @@ inline constexpr std::uint8_t EXT_CTIME = 1;
 inline constexpr std::uint8_t EXT_ATIME = 2;
 inline constexpr std::uint8_t EXT_TEXT = 14;
 inline constexpr std::uint8_t EXT_ATTRIBUTES = 16;
+// A record of our own, which readers that do not know it skip by its size:
+// the POSIX permission bits of a file or directory. Its payload names itself,
+// so that a record of another writer with the same type is never taken for
+// it: the tag "mode", then the bits as a 16-bit value, 0777 at most. Record
+// size 9: 00 09 50 6D 6F 64 65 01 ED for 0755.
+inline constexpr std::uint8_t EXT_PERMISSIONS = 0x50;
+inline constexpr char PERMISSIONS_TAG[] = "mode";
+inline constexpr std::uint32_t PERMISSIONS_PAYLOAD_SIZE = sizeof PERMISSIONS_TAG - 1 + 2;
 
 // The magic of the current layout, two bytes into the archive header.
 inline constexpr char CURRENT_MAGIC[] = "VORN";
@@ -39,10 +47,6 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
 // Reads a text of `length` bytes stored in `codeset` and converts it to UTF-8.
 void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader& reader,
                        std::string& out);
-
-// The region an archive occupies: to the end of the file, less the trailer
-// when the archive sits behind a stub.
-std::int64_t archive_region_end(header_reader& reader, std::uint64_t archive_offset);
 
 // Walks an extension chain, [u16 size R][u8 type][R - 3 bytes of payload]
 // records ended by a 16-bit 0, whose first size has been read already. For

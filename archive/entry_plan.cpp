@@ -5,6 +5,7 @@
 #include "archive/current_layout.hpp"
 #include "archive/stored_text.hpp"
 #include "platform/file.hpp"
+#include "platform/file.hpp"
 #include "platform/paths.hpp"
 
 namespace vorn {
@@ -85,6 +86,17 @@ planned_entry plan_entry(const writer_entry& entry, const writer_options& option
     header.records.push_back({EXT_ATTRIBUTES, be32_bytes(*entry.attributes)});
     record.attributes = *entry.attributes;
     record.ext_flags |= HAS_ATTRIBUTES;
+  }
+  if (entry.permissions) {
+    if ((*entry.permissions & ~PERMISSION_BITS) != 0) {
+      throw writer_error(writer_fault::invalid_entry, entry.path,
+                         "permission bits beyond 0777 (set-id, sticky) are not stored");
+    }
+    extension_record record_bits{EXT_PERMISSIONS, PERMISSIONS_TAG};
+    append_be16(record_bits.payload, *entry.permissions);
+    header.records.push_back(std::move(record_bits));
+    record.permissions = *entry.permissions;
+    record.ext_flags |= HAS_PERMISSIONS;
   }
   if (!entry.text.empty()) {
     header.records.push_back({EXT_TEXT, stored_text(options, entry.path, entry.text, "the text")});

@@ -138,13 +138,32 @@ int extraction::extract(const entry_record& entry, progress_fn progress, void* u
 
 int extraction::extract_directory(const entry_record& entry) {
   if (names_directory_itself(name_) || !held_.make_directory(name_)) return ERR_CANT_WRITE;
-  if (entry.ext_flags & HAS_ATTRIBUTES) {
-    directory_handle made;
-    if (held_.open_child(name_, false, made) == child_directory::opened) {
-      made.set_attributes(entry.attributes);
-    }
+  if ((entry.ext_flags & (HAS_ATTRIBUTES | HAS_PERMISSIONS)) == 0) return OK;
+  directory_handle made;
+  if (held_.open_child(name_, false, made) != child_directory::opened) return OK;
+  if (entry.ext_flags & HAS_PERMISSIONS) {
+    // The owner keeps full access, so that what the directory holds can
+    // still be written into it; the exact bits may follow once it is.
+    const auto bits = static_cast<std::uint16_t>(entry.permissions | 0700);
+    made.set_metadata(&bits, nullptr);
   }
+  if (entry.ext_flags & HAS_ATTRIBUTES) made.set_attributes(entry.attributes);
   return OK;
+}
+
+void extraction::restore_directory(const entry_record& entry) {
+  const split_path parts = split(path_join(entry.dir, entry.name));
+  if (!target_.is_open() || names_directory_itself(parts.last)) return;
+  directory_handle current = target_;
+  for (const std::string& component : parts.directories) {
+    directory_handle child;
+    if (current.open_child(component, false, child) != child_directory::opened) return;
+    current = std::move(child);
+  }
+  directory_handle restored;
+  if (current.open_child(parts.last, false, restored) != child_directory::opened) return;
+  restored.set_metadata((entry.ext_flags & HAS_PERMISSIONS) ? &entry.permissions : nullptr,
+                        &entry.mtime);
 }
 
 // The destination is opened first as a new name, which is all a fresh
@@ -180,6 +199,9 @@ int extraction::extract_file(const entry_record& entry, progress_fn progress, vo
 
   file.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
                  (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
+  // The recorded bits replace what the new file got; a read-only attribute
+  // still takes the write bits away after them.
+  if (entry.ext_flags & HAS_PERMISSIONS) file.set_permissions(entry.permissions);
   if (entry.ext_flags & HAS_ATTRIBUTES) file.set_attributes(entry.attributes);
   return output.commit() ? OK : ERR_CANT_WRITE;
 }

@@ -51,6 +51,12 @@ class extraction {
   // The second step: writes the entry prepared last; a result code.
   int extract(const entry_record& entry, progress_fn progress, void* user_data);
 
+  // Gives a directory entry made earlier its recorded permission bits and
+  // its modification time, exactly: for after everything is written into
+  // it, since the bits may take the owner's access away and writing moves
+  // the time. A link on its way, or in its place, is left alone.
+  void restore_directory(const entry_record& entry);
+
   // The target directory, held; closed when it could not be opened.
   const directory_handle& target() const { return target_; }
 

@@ -108,13 +108,12 @@ void read_legacy_catalogue(archive_handle& handle, header_reader& reader) {
   handle.codeset = CODESET_NATIVE;
   handle.header_word_a = 0;
   handle.header_word_b = 0;
-  const std::int64_t region_end = archive_region_end(reader, handle.archive_offset);
   do {
     entry_record entry;
     read_legacy_entry_header(reader, entry);
     handle.entries.push_back(std::move(entry));
     reader.skip(handle.entries.back().compressed_size);
-  } while (reader.position() < region_end);
+  } while (reader.position() < handle.archive_end);
 }
 
 }  // namespace vorn

@@ -1,6 +1,10 @@
 #include "archive/sfx_assembly.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "archive/header_encoding.hpp"
+#include "archive/pe_image.hpp"
 #include "archive/replacing_file.hpp"
 #include "archive/writer_error.hpp"
 #include "codec/crc32.hpp"
@@ -18,6 +22,32 @@ void append_word(byte_sink& sink, std::uint32_t value) {
   sink.append(bytes);
 }
 
+// Folds a piece of the stub into the CRC; `at_start` for the first piece,
+// which holds the headers of a PE image whole. Their signing fields are read
+// as zero, so that the CRC still matches once the file is signed.
+void fold_stub_bytes(std::uint32_t& crc, std::string_view bytes, bool at_start) {
+  std::size_t head = 0;
+  if (at_start) {
+    head = std::min(bytes.size(), PE_HEADERS_WINDOW);
+    std::vector<unsigned char> headers(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
+    if (const auto fields = find_pe_signing_fields(headers)) clear_pe_signing_fields(headers, *fields);
+    crc32_update(crc, headers.data(), static_cast<std::uint32_t>(head));
+  }
+  crc32_update(crc, bytes.data() + head, static_cast<std::uint32_t>(bytes.size() - head));
+}
+
+// Reads until `buffer` is full or the file ends; the count, or -1.
+int read_fully(file_handle& file, std::string& buffer) {
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const int count = file.read(buffer.data() + filled, static_cast<int>(buffer.size() - filled));
+    if (count < 0) return -1;
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  return static_cast<int>(filled);
+}
+
 }  // namespace
 
 std::uint32_t sfx_archive_start(std::uint64_t stub_size) {
@@ -31,7 +61,10 @@ std::uint32_t sfx_archive_start(std::uint64_t stub_size) {
 std::uint32_t write_sfx_stub(byte_sink& sink, std::string_view stub) {
   const std::uint32_t start = sfx_archive_start(stub.size());
   sink.append(stub);
-  append_word(sink, crc32_of(stub.data(), static_cast<std::uint32_t>(stub.size())));
+  std::uint32_t crc = 0;
+  crc32_init(crc);
+  fold_stub_bytes(crc, stub, true);
+  append_word(sink, ~crc);
   return start;
 }
 
@@ -48,12 +81,13 @@ std::uint32_t write_sfx_stub_file(byte_sink& sink, const std::string& stub_path)
   std::string buffer(STUB_CHUNK_SIZE, '\0');
   std::uint64_t size = 0;
   for (;;) {
-    const int count = stub.read(buffer.data(), static_cast<int>(buffer.size()));
+    const int count = read_fully(stub, buffer);
     if (count < 0) throw writer_error(writer_fault::read_failed, stub_path, "cannot read the stub");
     if (count == 0) break;
-    crc32_update(crc, buffer.data(), static_cast<std::uint32_t>(count));
-    sink.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-    size += static_cast<std::uint64_t>(count);
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
+    sink.append(chunk);
+    fold_stub_bytes(crc, chunk, size == 0);
+    size += chunk.size();
   }
   // The size read counts, should the file have changed since it was looked at.
   const std::uint32_t start = sfx_archive_start(size);

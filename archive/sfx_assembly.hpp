@@ -4,7 +4,9 @@
 // big-endian, holding the archive's start S + 4; the reader finds the archive
 // from the trailer and checks the stub against the CRC just before it
 // (archive/locate). A 32,768-byte stub puts the archive at 32,772 and ends
-// the file with 00 00 80 04.
+// the file with 00 00 80 04. For a Windows (PE) stub the CRC reads the two
+// header fields that signing changes as zero (archive/pe_image), so that it
+// holds for the file both before and after it is signed.
 
 #include <cstdint>
 #include <string>

@@ -251,6 +251,11 @@ writer_entry& writer_entry::with_attributes(std::uint32_t bits) {
   return *this;
 }
 
+writer_entry& writer_entry::with_permissions(std::uint16_t bits) {
+  permissions = bits;
+  return *this;
+}
+
 writer_entry& writer_entry::with_text(std::string value) {
   text = std::move(value);
   return *this;

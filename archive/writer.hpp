@@ -58,12 +58,14 @@ struct writer_entry {
   std::optional<std::int32_t> ctime;
   std::optional<std::int32_t> atime;
   std::optional<std::uint32_t> attributes;  // the platform's attribute bits
+  std::optional<std::uint16_t> permissions;  // POSIX permission bits, 0777 at most
   std::string text;                         // stored as an EXT_TEXT record when not empty
   std::optional<method_policy> method;      // the writer_options' method when unset
 
   writer_entry& with_ctime(std::int32_t time);
   writer_entry& with_atime(std::int32_t time);
   writer_entry& with_attributes(std::uint32_t bits);
+  writer_entry& with_permissions(std::uint16_t bits);
   writer_entry& with_text(std::string value);
   writer_entry& with_method(method_policy policy);
 };
@@ -97,7 +99,8 @@ struct archive_image : written_archive {
 
 // Throws writer_error when `entry` would be refused: an empty name, data of
 // 4 GiB or more (a source file is looked at, not read), a name, directory or
-// text the code set cannot hold, or a header past 65,535 bytes.
+// text the code set cannot hold, permission bits beyond 0777, or a header
+// past 65,535 bytes.
 void validate_entry(const writer_entry& entry, const writer_options& options);
 
 // Writes the archive at the sink's position. Every entry is checked before

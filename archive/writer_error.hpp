@@ -11,7 +11,7 @@
 namespace vorn {
 
 enum class writer_fault : std::uint8_t {
-  invalid_entry,          // empty name, or data given both ways, or data on a directory
+  invalid_entry,          // empty name, data given both ways, data on a directory, bits beyond 0777
   unsupported_codeset,    // a code set other than 1, 2, 17 and 18
   unrepresentable_text,   // the code set cannot hold the name (or text) as given
   size_too_large,         // data of 4 GiB or more

@@ -23,7 +23,7 @@ check_ipo_supported(RESULT VORN_STUB_LTO LANGUAGES CXX)
 # Gives the stub executable `stub` and its library `library` their flags.
 function(vorn_stub_size stub library)
   foreach(target ${stub} ${library})
-    target_compile_options(${target} PRIVATE $<${VORN_STUB_SHIPS}:-Os>)
+    target_compile_options(${target} PRIVATE $<${VORN_STUB_SHIPS}:-Os -fno-rtti>)
     if(VORN_STUB_LTO)
       set_target_properties(${target} PROPERTIES
         INTERPROCEDURAL_OPTIMIZATION_RELEASE ON INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)

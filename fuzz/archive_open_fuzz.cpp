@@ -59,7 +59,11 @@ int expected_test_result(std::span<const std::uint8_t> file, const entry_record&
 }
 
 void check_catalogue(const archive_handle& handle, std::int64_t file_size) {
-  const std::int64_t region_end = file_size - (handle.archive_offset != 0 ? 4 : 0);
+  // Behind a stub the trailer ends the region: at the end of the file, or
+  // before the certificate table of a signed one.
+  const std::int64_t region_end = handle.archive_end;
+  FUZZ_CHECK(region_end <= file_size - (handle.archive_offset != 0 ? 4 : 0));
+  FUZZ_CHECK(handle.archive_offset == 0 || region_end >= static_cast<std::int64_t>(handle.archive_offset));
   const std::int64_t smallest = handle.legacy ? SMALLEST_LEGACY_ENTRY_HEADER : SMALLEST_ENTRY_HEADER;
   FUZZ_CHECK(static_cast<std::int64_t>(handle.archive_offset) < file_size);
   if (handle.legacy) {
@@ -80,7 +84,9 @@ void check_catalogue(const archive_handle& handle, std::int64_t file_size) {
     FUZZ_CHECK(entry.header_pos < region_end);
     previous_end = entry.header_pos + smallest;
     FUZZ_CHECK(!entry.name.empty());
-    FUZZ_CHECK((entry.ext_flags & ~(HAS_ATIME | HAS_CTIME | HAS_ATTRIBUTES)) == 0);
+    FUZZ_CHECK((entry.ext_flags & ~(HAS_ATIME | HAS_CTIME | HAS_ATTRIBUTES | HAS_PERMISSIONS)) == 0);
+    FUZZ_CHECK(entry.permissions <= 0777);
+    if ((entry.ext_flags & HAS_PERMISSIONS) == 0) FUZZ_CHECK(entry.permissions == 0);
     if (handle.legacy) {
       FUZZ_CHECK(entry.ext_flags == 0 && entry.mtime_prefix == 0);
     } else if (entry.is_dir) {

@@ -22,6 +22,7 @@
 #include "archive/header_encoding.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/legacy_builder.hpp"
+#include "tests/support/pe_builder.hpp"
 
 namespace vorn {
 namespace {
@@ -124,9 +125,9 @@ const std::string STUB = "MZ stub of the seeds" + std::string(44, '\x90');
 std::vector<writer_entry> every_kind(const std::string& nested_name) {
   const std::string text = samples()[0].bytes;
   return {
-      file_entry("readme.txt", text, 1000000000).with_method(method_policy::vor),
+      file_entry("readme.txt", text, 1000000000).with_method(method_policy::vor).with_permissions(0755),
       file_entry("noise.bin", noise(40), 1000000001).with_method(method_policy::stored),
-      directory_entry("docs", 1000000002),
+      directory_entry("docs", 1000000002).with_permissions(0700),
       file_entry("docs\\" + nested_name, repeated("abc", 90), 1000000003)
           .with_ctime(999999999)
           .with_atime(1000000004)
@@ -162,6 +163,11 @@ void write_archive_seeds(const fs::path& corpus, const std::string& target) {
   }
   write_seed(corpus, target, "plain-archive", build_archive(every_kind(nested)).bytes);
   write_seed(corpus, target, "sfx-empty", build_sfx(STUB, {}).bytes);
+  // A Windows stub's headers, signed: padding and a table behind the trailer.
+  const testing::pe_stub_shape shape{false, 0x40, 0, 512};
+  std::string signed_sfx = build_sfx(testing::pe_stub(shape), every_kind(nested)).bytes;
+  testing::sign_pe_image(signed_sfx, shape, std::string(16, 'T'));
+  write_seed(corpus, target, "sfx-signed", signed_sfx);
 
   const std::string legacy = legacy_archive_bytes();
   write_seed(corpus, target, "legacy-plain", legacy);

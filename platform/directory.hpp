@@ -77,8 +77,11 @@ class directory_handle {
   // taking its place keeps it: the permission bits without set-id bits on
   // POSIX, the attributes on Windows. Nothing when `name` is no plain file.
   void copy_properties(const std::string& name, file_handle& file) const;
-  // Applies the attribute word to this directory itself, as set_attributes does.
+  // Applies the attribute word to this directory itself, as set_attributes
+  // does; and its permission bits (masked to PERMISSION_BITS; nothing on
+  // Windows) and its modification time, each left alone where null.
   void set_attributes(std::uint32_t attributes) const;
+  void set_metadata(const std::uint16_t* permissions, const std::int32_t* mtime) const;
 
  private:
   std::shared_ptr<const held_directory> held_;

@@ -29,6 +29,10 @@ inline constexpr std::uint16_t MODE_DIRECTORY = 0x4000;
 inline constexpr std::uint16_t MODE_REGULAR = 0x8000;
 inline constexpr std::uint16_t MODE_WRITABLE = 0x0080;
 
+// The POSIX permission bits an entry may record: read, write and execute
+// for the owner, the group and others; never set-id or sticky.
+inline constexpr std::uint16_t PERMISSION_BITS = 0777;
+
 // File attribute bits as the archive stores them.
 inline constexpr std::uint32_t ATTRIBUTE_READ_ONLY = 0x01;
 
@@ -72,6 +76,9 @@ class file_handle {
   bool can_extend(std::uint64_t count);
   // Applies the attribute word, as set_attributes does by path.
   void set_attributes(std::uint32_t attributes);
+  // Sets the POSIX permission bits (masked to PERMISSION_BITS) exactly,
+  // whatever the umask; Windows keeps none, and there it does nothing.
+  void set_permissions(std::uint16_t bits);
   int descriptor() const { return descriptor_; }
   bool is_open() const { return descriptor_ != -1; }
 

@@ -2,7 +2,8 @@
 // What the archiver learns of a file or directory before it records it: the
 // kind, so that what an archive cannot hold is left out; the size; the times
 // in full 64-bit seconds since 1970 UTC, so that a time beyond the archive's
-// 32-bit range is noticed instead of wrapped; and whether the owner may write.
+// 32-bit range is noticed instead of wrapped; whether the owner may write;
+// and on POSIX the permission bits.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,9 @@ struct source_status {
   // system records one.
   std::optional<std::int64_t> creation;
   bool owner_writable = true;
+  // Read, write and execute for owner, group and others (0777 at most); none
+  // on Windows.
+  std::optional<std::uint16_t> permissions;
 };
 
 // Fills `status` for `path` (internal form); with `follow_links` a link

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=("$@")
 [ $# -gt 0 ] || packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
-          libcli11-dev g++-mingw-w64-x86-64 wine64 wine locales)
+          libcli11-dev g++-mingw-w64-x86-64 wine64 wine locales osslsigncode openssl)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -68,6 +68,12 @@ void add_talk_options(CLI::App& command, const talk_help& help, bool& quiet, boo
   command.add_flag("-v,--verbose", verbose, help.verbose)->excludes(quiet_flag);
 }
 
+// What the writing commands' help ends with.
+constexpr const char* REPRODUCIBLE_HELP =
+    "With SOURCE_DATE_EPOCH set to a number of seconds since 1970, no time recorded is later\n"
+    "than it: the same tree, copied anywhere, then gives the same archive. --no-atime and\n"
+    "--no-ctime leave out what a copy changes anyway.";
+
 // The options of the two commands that write archives.
 void add_writing_options(CLI::App& command, tool_options& options, named_values& named) {
   command.add_option("OUT", options.output, "the file to write")->required()->type_name("");
@@ -85,6 +91,9 @@ void add_writing_options(CLI::App& command, tool_options& options, named_values&
       ->option_text("N");
   command.add_flag("--follow", options.follow_links,
                    "record what symbolic links point to instead of skipping them");
+  command.add_flag("--no-atime", options.no_atime, "record no access times");
+  command.add_flag("--no-ctime", options.no_ctime, "record no creation times");
+  command.footer(REPRODUCIBLE_HELP);
 }
 
 // CLI11's messages can run over several lines; usage errors get one.
@@ -114,7 +123,10 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
                "vorn");
   app.set_version_flag("--version", "vorn " VORN_VERSION);
   app.require_subcommand(1);
-  app.footer("Run 'vorn COMMAND --help' for the options of one command.");
+  app.footer(
+      "Run 'vorn COMMAND --help' for the options of one command.\n"
+      "SOURCE_DATE_EPOCH in the environment (seconds since 1970) is the latest time sfx and\n"
+      "create record, for archives that are the same wherever the tree was copied.");
 
   CLI::App* sfx = app.add_subcommand("sfx", "make a self-extractor from files and directories");
   add_writing_options(*sfx, options, named);

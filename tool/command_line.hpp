@@ -26,6 +26,8 @@ struct tool_options {
   std::string stub;                // sfx: --stub FILE
   bool windows_stub = false;       // sfx: --windows
   bool follow_links = false;
+  bool no_atime = false;           // sfx, create: --no-atime
+  bool no_ctime = false;           // sfx, create: --no-ctime
 };
 
 // Exit statuses of the vorn command.

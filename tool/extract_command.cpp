@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <vector>
 
 #include "archive/console_name.hpp"
 #include "archive/extraction.hpp"
@@ -43,7 +44,16 @@ class extraction_run {
       report_failure(console_name(target_path), result_message(result));
       return false;
     }
+    if (entry.is_dir != 0) made_directories_.push_back(&entry);
     return written(entry);
+  }
+
+  // The directories made get their times and exact permission bits once
+  // everything is written into them, the deepest first.
+  void finish_directories() {
+    for (auto it = made_directories_.rbegin(); it != made_directories_.rend(); ++it) {
+      step_.restore_directory(**it);
+    }
   }
 
  private:
@@ -55,6 +65,7 @@ class extraction_run {
   extraction step_;
   std::string target_;
   verbosity talk_;
+  std::vector<const entry_record*> made_directories_;
 };
 
 }  // namespace
@@ -73,6 +84,7 @@ int run_extract_command(const tool_options& options) {
   for (const entry_record& entry : handle->entries) {
     if (!run.extract(entry)) ++failed;
   }
+  run.finish_directories();
   if (options.talk != verbosity::quiet) {
     const std::size_t count = handle->entries.size() - failed;
     std::printf("%s: %zu %s extracted into %s", without_control_bytes(options.archive).c_str(),

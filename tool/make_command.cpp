@@ -1,6 +1,7 @@
 #include "tool/make_command.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "tool/entry_listing.hpp"
 #include "tool/progress_bar.hpp"
 #include "tool/report.hpp"
+#include "tool/source_date_epoch.hpp"
 #include "tool/source_tree.hpp"
 #include "tool/stub_location.hpp"
 
@@ -117,8 +119,16 @@ int run_make_command(const tool_options& options, const std::string& program) {
   }
 
   source_tree_options tree_options;
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (!parse_source_date_epoch(epoch, tree_options.latest_time)) {
+    report_failure("SOURCE_DATE_EPOCH",
+                   std::string("not a whole number of seconds since 1970: ") + epoch);
+    return EXIT_FAILED;
+  }
   tree_options.codeset = options.codeset;
   tree_options.follow_links = options.follow_links;
+  tree_options.access_times = !options.no_atime;
+  tree_options.creation_times = !options.no_ctime;
   tree_options.leave_out = fs::absolute(options.output).lexically_normal();
   const source_tree tree = collect_sources(options.paths, tree_options);
   for (const source_notice& warning : tree.warnings) report_warning(warning.source, warning.text);

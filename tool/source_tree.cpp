@@ -81,7 +81,8 @@ class tree_walker {
 
  private:
   void visit(const fs::path& source, const fs::path& absolute, const std::string& archive_path,
-             const source_status& status) {
+             const source_status& queried) {
+    const source_status status = within_latest_time(queried);
     const std::string source_text = source.string();
     if (status.kind != source_kind::regular && status.kind != source_kind::directory) {
       skip(source_text, status.kind, kind_refusal(status.kind));
@@ -163,19 +164,32 @@ class tree_walker {
     }
   }
 
-  // Records the times and the read-only bit, then lets the writer's own
-  // checks decide: whatever it would refuse is left out here.
+  source_status within_latest_time(source_status status) const {
+    if (const auto& latest = options_.latest_time) {
+      status.mtime = std::min(status.mtime, *latest);
+      status.atime = std::min(status.atime, *latest);
+      if (status.creation) status.creation = std::min(*status.creation, *latest);
+    }
+    return status;
+  }
+
+  // Records the times, the read-only bit and the permission bits, then lets
+  // the writer's own checks decide: whatever it would refuse is left out here.
   bool add(const std::string& source, const source_status& status, writer_entry entry) {
     entry.mtime = static_cast<std::int32_t>(status.mtime);
     std::vector<const char*> unrecorded;
     // A directory's access time moves whenever it is listed, this walk
     // included, and extraction sets no times on directories: it is left
     // out, so that walking a tree twice gives the same archive.
-    if (!entry.is_dir && !record_time(status.atime, entry.atime)) unrecorded.push_back("access");
-    if (status.creation && !record_time(*status.creation, entry.ctime)) {
+    if (options_.access_times && !entry.is_dir && !record_time(status.atime, entry.atime)) {
+      unrecorded.push_back("access");
+    }
+    if (options_.creation_times && status.creation &&
+        !record_time(*status.creation, entry.ctime)) {
       unrecorded.push_back("creation");
     }
     if (!status.owner_writable) entry.with_attributes(ATTRIBUTE_READ_ONLY);
+    if (status.permissions) entry.with_permissions(*status.permissions);
     try {
       validate_entry(entry, writer_options_);
     } catch (const writer_error& error) {

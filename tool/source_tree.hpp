@@ -11,9 +11,14 @@
 // range, and names that the code set cannot hold or the self-extractor
 // would refuse. An access or creation time out of range is left unrecorded,
 // with a warning.
+//
+// For archives that come out the same wherever the tree was copied: a
+// latest time to which every later time is taken back before it is checked
+// (SOURCE_DATE_EPOCH), and access and creation times left out on request.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,9 @@ struct source_tree_options {
   bool follow_links = false;
   // Absolute and normalised: the archive being written, never recorded.
   std::filesystem::path leave_out;
+  std::optional<std::int64_t> latest_time;  // seconds since 1970
+  bool access_times = true;
+  bool creation_times = true;
 };
 
 struct source_notice {

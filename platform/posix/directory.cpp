@@ -178,4 +178,17 @@ void directory_handle::copy_properties(const std::string& name, file_handle& fil
 // inside, so a directory keeps its permissions.
 void directory_handle::set_attributes(std::uint32_t /*attributes*/) const {}
 
+void directory_handle::set_metadata(const std::uint16_t* permissions,
+                                    const std::int32_t* mtime) const {
+  if (permissions != nullptr && !fails("fchmod", path_, ".")) {
+    ::fchmod(held_->descriptor, static_cast<mode_t>(*permissions & PERMISSION_BITS));
+  }
+  if (mtime != nullptr && !fails("futimens", path_, ".")) {
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = *mtime;
+    ::futimens(held_->descriptor, times);
+  }
+}
+
 }  // namespace vorn

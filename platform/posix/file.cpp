@@ -158,6 +158,11 @@ void set_attributes(const std::string& path, std::uint32_t attributes) {
   ::fchmodat(AT_FDCWD, native_path.c_str(), wanted, AT_SYMLINK_NOFOLLOW);
 }
 
+void file_handle::set_permissions(std::uint16_t bits) {
+  if (fault_injection::fail_here("fchmod")) return;
+  ::fchmod(descriptor_, static_cast<mode_t>(bits & PERMISSION_BITS));
+}
+
 void file_handle::set_attributes(std::uint32_t attributes) {
   struct stat native;
   if (fault_injection::fail_here("fstat") || ::fstat(descriptor_, &native) != 0 ||

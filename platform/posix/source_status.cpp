@@ -36,6 +36,7 @@ bool query_source_status(const std::string& path, bool follow_links, source_stat
   status.creation.reset();
   if ((native.stx_mask & STATX_BTIME) != 0) status.creation = native.stx_btime.tv_sec;
   status.owner_writable = (native.stx_mode & S_IWUSR) != 0;
+  status.permissions = static_cast<std::uint16_t>(native.stx_mode & 0777);
   return true;
 }
 

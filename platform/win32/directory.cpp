@@ -35,6 +35,8 @@ struct held_directory {
 
 namespace {
 
+// 100 ns units from 1601 to 1970.
+constexpr std::int64_t FILE_TIME_OF_1970 = 116444736000000000;
 constexpr DWORD HOLD_SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE;  // no FILE_SHARE_DELETE
 constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
@@ -156,7 +158,7 @@ int directory_handle::status(const std::string& name, file_status& status,
       static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
   const auto seconds = [](const FILETIME& time) {
     const auto value = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(value) - 116444736000000000) /
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(value) - FILE_TIME_OF_1970) /
                                      10000000);
   };
   status.mtime = seconds(data.ftLastWriteTime);
@@ -217,19 +219,43 @@ void directory_handle::copy_properties(const std::string& name, file_handle& fil
                           attributes & KEPT);
 }
 
-// Through a handle of its own with the right to change attributes, on the
-// directory held, so the word lands on no other.
-void directory_handle::set_attributes(std::uint32_t attributes) const {
+namespace {
+
+// Calls `change` with a handle of the held directory that may change its
+// attributes and times, opened on the directory itself, never through a
+// reparse point in its place.
+template <typename Change>
+void change_directory(const std::string& path, Change change) {
   const HANDLE handle =
-      ::CreateFileA(to_native(path_).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+      ::CreateFileA(to_native(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return;
   const DWORD found = attributes_of(handle);
   if (found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    win32::apply_attributes(handle, attributes);
+    change(handle);
   }
   ::CloseHandle(handle);
+}
+
+}  // namespace
+
+void directory_handle::set_attributes(std::uint32_t attributes) const {
+  change_directory(path_, [attributes](HANDLE handle) { win32::apply_attributes(handle, attributes); });
+}
+
+// Windows keeps no permission bits.
+void directory_handle::set_metadata(const std::uint16_t* /*permissions*/,
+                                    const std::int32_t* mtime) const {
+  if (mtime == nullptr) return;
+  change_directory(path_, [mtime](HANDLE handle) {
+    const auto value =
+        static_cast<std::uint64_t>(FILE_TIME_OF_1970 + std::int64_t{*mtime} * 10000000);
+    FILETIME write;
+    write.dwLowDateTime = static_cast<DWORD>(value);
+    write.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    ::SetFileTime(handle, nullptr, nullptr, &write);
+  });
 }
 
 }  // namespace vorn

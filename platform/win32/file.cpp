@@ -138,6 +138,8 @@ void apply_attributes(HANDLE handle, DWORD attributes) {
 
 }  // namespace win32
 
+void file_handle::set_permissions(std::uint16_t /*bits*/) {}
+
 // On the open file, so that the word lands on no other.
 void file_handle::set_attributes(std::uint32_t attributes) {
   win32::apply_attributes(system_handle(descriptor_), attributes);

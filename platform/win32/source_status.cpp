@@ -36,6 +36,7 @@ void fill_status(DWORD attributes, const FILETIME& creation, const FILETIME& acc
   status.atime = unix_seconds(access);
   status.creation = unix_seconds(creation);
   status.owner_writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+  status.permissions.reset();
 }
 
 // What a reparse point leads to: the handle opens the target.

@@ -66,6 +66,7 @@ void expect_same_entry(const entry_record& read, const entry_record& written) {
   EXPECT_EQ(read.atime, written.atime);
   EXPECT_EQ(read.ctime, written.ctime);
   EXPECT_EQ(read.attributes, written.attributes);
+  EXPECT_EQ(read.permissions, written.permissions);
 }
 
 TEST_F(Catalogue, ListsEveryEntryInArchiveOrderWithItsFields) {

@@ -54,8 +54,9 @@ class Locate : public ::testing::Test {
   int locate_error(const std::string& bytes) {
     std::uint8_t legacy = 9;
     std::uint32_t trailer = 0;
+    std::int64_t end = 0;
     try {
-      locate_archive(open(bytes), legacy, trailer);
+      locate_archive(open(bytes), legacy, trailer, end);
     } catch (const vorn_error& error) {
       return error.code();
     }
@@ -73,6 +74,7 @@ struct arrangement {
   std::uint64_t start;
   std::uint8_t legacy;
   std::uint32_t trailer;  // 0xDEADBEEF: the trailer is not read
+  std::int64_t end_before_file_end;  // 4 behind a stub: the trailer is not the archive's
 };
 
 std::vector<arrangement> arrangements() {
@@ -87,13 +89,13 @@ std::vector<arrangement> arrangements() {
   const std::string reversed = stub + std::string("\x06\0", 2) + std::string(3, 'p') + stub_crc + legacy_archive +
                                le32(block);
   return {
-      {"PlainCurrent", current_archive, 0, 0, 0xDEADBEEF},
-      {"PlainLegacy", legacy_archive, 0, 1, 0xDEADBEEF},
-      {"CurrentBehindStub", self_extractor(stub, current_archive), 104, 0, 104},
-      {"LegacyBehindStub", self_extractor(stub, legacy_archive), 104, 1, 104},
-      {"PrefixedLegacy", prefixed, 109, 1, 100},
-      {"ByteReversedLegacy", reversed, 109, 1, 0x64000000},
-      {"StubOf32768", self_extractor(stub_of(32768), current_archive), 32772, 0, 32772},
+      {"PlainCurrent", current_archive, 0, 0, 0xDEADBEEF, 0},
+      {"PlainLegacy", legacy_archive, 0, 1, 0xDEADBEEF, 0},
+      {"CurrentBehindStub", self_extractor(stub, current_archive), 104, 0, 104, 4},
+      {"LegacyBehindStub", self_extractor(stub, legacy_archive), 104, 1, 104, 4},
+      {"PrefixedLegacy", prefixed, 109, 1, 100, 4},
+      {"ByteReversedLegacy", reversed, 109, 1, 0x64000000, 4},
+      {"StubOf32768", self_extractor(stub_of(32768), current_archive), 32772, 0, 32772, 4},
   };
 }
 
@@ -103,10 +105,12 @@ TEST_F(Locate, FindsEveryArrangementAtItsStart) {
     std::uint8_t legacy = 9;
     std::uint32_t trailer = 0xDEADBEEF;
     std::uint64_t start = 0;
-    EXPECT_NO_THROW(start = locate_archive(open(a.image), legacy, trailer));
+    std::int64_t end = 0;
+    EXPECT_NO_THROW(start = locate_archive(open(a.image), legacy, trailer, end));
     EXPECT_EQ(start, a.start);
     EXPECT_EQ(legacy, a.legacy);
     EXPECT_EQ(trailer, a.trailer);
+    EXPECT_EQ(end, static_cast<std::int64_t>(a.image.size()) - a.end_before_file_end);
   }
 }
 
@@ -153,8 +157,9 @@ TEST_F(Locate, TrailerBelowFourCannotHoldAStub) {
     image += be32(trailer);
     std::uint8_t legacy = 9;
     std::uint32_t trailer_offset = 0;
+    std::int64_t end = 0;
     auto& reader = open(image);
-    ASSERT_EQ(locate_archive(reader, legacy, trailer_offset), trailer);
+    ASSERT_EQ(locate_archive(reader, legacy, trailer_offset, end), trailer);
     try {
       verify_stub_crc(reader, trailer);
       ADD_FAILURE() << "no error for a start of " << trailer;

@@ -37,6 +37,7 @@ void expect_same_entry(const entry_record& read, const entry_record& written) {
   EXPECT_EQ(read.ctime, written.ctime);
   EXPECT_EQ(read.ctime_prefix, written.ctime_prefix);
   EXPECT_EQ(read.attributes, written.attributes);
+  EXPECT_EQ(read.permissions, written.permissions);
 }
 
 std::string text_bytes(std::size_t size) {
@@ -50,11 +51,12 @@ std::string text_bytes(std::size_t size) {
 std::vector<writer_entry> sample_entries() {
   return {
       directory_entry("top", 1000),
-      directory_entry("top\\\xE3\x81\x82", 1001),
+      directory_entry("top\\\xE3\x81\x82", 1001).with_permissions(0700),
       file_entry("top\\\xE3\x81\x82\\\xE3\x82\xBD.txt", text_bytes(100000), 1002)
           .with_ctime(-5)
           .with_atime(0x7FFFFFFF)
           .with_attributes(0x21)
+          .with_permissions(0755)
           .with_text("note \xE6\xBC\xA2"),
       file_entry("empty", "", -1),
       file_entry("top\\stored", "not worth compressing"),

@@ -42,6 +42,17 @@ void set_be32(std::string& image, std::size_t offset, std::uint32_t value) {
   store_be32(image.data() + offset, value);
 }
 
+void set_le16(std::string& image, std::size_t offset, std::uint16_t value) {
+  require_range(image, offset, 2);
+  image[offset] = static_cast<char>(value & 0xFF);
+  image[offset + 1] = static_cast<char>(value >> 8);
+}
+
+void set_le32(std::string& image, std::size_t offset, std::uint32_t value) {
+  set_le16(image, offset, static_cast<std::uint16_t>(value & 0xFFFF));
+  set_le16(image, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
 std::uint16_t get_be16(const std::string& image, std::size_t offset) {
   require_range(image, offset, 2);
   return static_cast<std::uint16_t>(static_cast<unsigned char>(image[offset]) << 8 |

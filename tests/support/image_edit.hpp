@@ -18,6 +18,9 @@ void set_byte(std::string& image, std::size_t offset, std::uint8_t value);
 void increment_byte(std::string& image, std::size_t offset, int delta = 1);
 void set_be16(std::string& image, std::size_t offset, std::uint16_t value);
 void set_be32(std::string& image, std::size_t offset, std::uint32_t value);
+// Little-endian, as the headers of a Windows image hold their fields.
+void set_le16(std::string& image, std::size_t offset, std::uint16_t value);
+void set_le32(std::string& image, std::size_t offset, std::uint32_t value);
 std::uint16_t get_be16(const std::string& image, std::size_t offset);
 std::uint32_t get_be32(const std::string& image, std::size_t offset);
 // Keeps the first `size` bytes.

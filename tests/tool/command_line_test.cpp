@@ -84,6 +84,22 @@ std::vector<accepted_case> accepted_cases() {
     cases.push_back({"CreateUtf8", {"create", "--codeset", "utf8", "o", "p"}, expected});
   }
   {
+    tool_options expected = make(tool_command::create);
+    expected.output = "o";
+    expected.paths = {"p"};
+    expected.no_atime = true;
+    expected.no_ctime = true;
+    cases.push_back({"CreateWithoutAccessAndCreationTimes", {"create", "--no-atime", "o", "p", "--no-ctime"},
+                     expected});
+  }
+  {
+    tool_options expected = make(tool_command::sfx);
+    expected.output = "o";
+    expected.paths = {"p"};
+    expected.no_atime = true;
+    cases.push_back({"SfxWithoutAccessTimes", {"sfx", "--no-atime", "o", "p"}, expected});
+  }
+  {
     tool_options expected = make(tool_command::list);
     expected.archive = "a.sfx";
     expected.talk = verbosity::verbose;
@@ -131,6 +147,8 @@ TEST_P(AcceptedCommandLine, GivesTheRecord) {
   EXPECT_EQ(got.stub, want.stub);
   EXPECT_EQ(got.windows_stub, want.windows_stub);
   EXPECT_EQ(got.follow_links, want.follow_links);
+  EXPECT_EQ(got.no_atime, want.no_atime);
+  EXPECT_EQ(got.no_ctime, want.no_ctime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptedCommandLine, ::testing::ValuesIn(accepted_cases()),
@@ -160,6 +178,8 @@ const refused_case REFUSED_CASES[] = {
     {"MethodForTest", {"test", "-m", "vor", "a"}, nullptr},
     {"TwoArchives", {"list", "a", "b"}, nullptr},
     {"ListWithoutArchive", {"list"}, "vorn: ARCHIVE is required (see vorn --help)\n"},
+    {"ExtractWithoutAccessTimes", {"extract", "--no-atime", "a"},
+     "vorn: The following argument was not expected: --no-atime (see vorn --help)\n"},
     {"UnknownOption", {"extract", "--overwrite", "a"}, nullptr},
 };
 
@@ -198,6 +218,9 @@ TEST(CommandLineHelp, OfOneCommandShowsItsOptions) {
   const parsed_command_line sfx = parse_command_line({"sfx", "--help"});
   EXPECT_NE(sfx.output.find("--stub FILE"), std::string::npos);
   EXPECT_NE(sfx.output.find("--windows"), std::string::npos);
+  EXPECT_NE(sfx.output.find("--no-atime"), std::string::npos);
+  EXPECT_NE(sfx.output.find("SOURCE_DATE_EPOCH"), std::string::npos);
+  EXPECT_NE(parse_command_line({"--help"}).output.find("SOURCE_DATE_EPOCH"), std::string::npos);
   const parsed_command_line extract = parse_command_line({"extract", "--help"});
   EXPECT_NE(extract.output.find("-C,--directory DIR"), std::string::npos);
   EXPECT_EQ(extract.output.find("--stub"), std::string::npos);

@@ -112,6 +112,57 @@ TEST_F(SourceTreeTest, RecordsTimesAndTheReadOnlyBit) {
   EXPECT_EQ(tree.entries[0].attributes, std::nullopt);
 }
 
+TEST_F(SourceTreeTest, RecordsPermissionBits) {
+  file("tree/script");
+  fs::permissions("tree/script", static_cast<fs::perms>(04755));
+  file("tree/private");
+  fs::permissions("tree/private", static_cast<fs::perms>(0640));
+  fs::permissions("tree", static_cast<fs::perms>(0700));
+  const source_tree tree = collect({"tree"});
+  ASSERT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\private", "f tree\\script"}));
+  EXPECT_EQ(tree.entries[0].permissions, std::optional<std::uint16_t>(0700));
+  EXPECT_EQ(tree.entries[1].permissions, std::optional<std::uint16_t>(0640));
+  // Set-id and sticky bits are never recorded.
+  EXPECT_EQ(tree.entries[2].permissions, std::optional<std::uint16_t>(0755));
+}
+
+// Times later than the latest are taken back to it before anything else
+// looks at them: a file from 2040 then fits the archive.
+TEST_F(SourceTreeTest, NoTimeIsLaterThanTheLatest) {
+  file("tree/old");
+  ASSERT_TRUE(testing::set_file_times("tree/old", FIXED_MTIME - 5, FIXED_MTIME - 10));
+  file("tree/from-2040");
+  ASSERT_TRUE(testing::set_file_times("tree/from-2040", 2208988800, 2208988800));
+  testing::set_file_times("tree", FIXED_ATIME, FIXED_MTIME);
+  options_.latest_time = FIXED_MTIME - 1;
+  const source_tree tree = collect({"tree"});
+  ASSERT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\from-2040", "f tree\\old"}));
+  EXPECT_TRUE(tree.warnings.empty());
+  EXPECT_EQ(tree.entries[0].mtime, FIXED_MTIME - 1);
+  EXPECT_EQ(tree.entries[1].mtime, FIXED_MTIME - 1);
+  EXPECT_EQ(tree.entries[1].atime, std::optional<std::int32_t>(FIXED_MTIME - 1));
+  EXPECT_EQ(tree.entries[2].mtime, FIXED_MTIME - 10);
+  EXPECT_EQ(tree.entries[2].atime, std::optional<std::int32_t>(FIXED_MTIME - 5));
+  for (const writer_entry& entry : tree.entries) {
+    if (entry.ctime) {
+      EXPECT_LE(*entry.ctime, FIXED_MTIME - 1) << entry.path;
+    }
+  }
+}
+
+TEST_F(SourceTreeTest, AccessAndCreationTimesCanBeLeftOut) {
+  file("tree/f");
+  options_.access_times = false;
+  options_.creation_times = false;
+  const source_tree tree = collect({"tree"});
+  ASSERT_EQ(tree.entries.size(), 2u);
+  for (const writer_entry& entry : tree.entries) {
+    EXPECT_EQ(entry.atime, std::nullopt) << entry.path;
+    EXPECT_EQ(entry.ctime, std::nullopt) << entry.path;
+  }
+  EXPECT_EQ(tree.entries[1].mtime, FIXED_MTIME);
+}
+
 TEST_F(SourceTreeTest, LeavesOutWhatAnArchiveCannotHoldWithAWarning) {
   file("tree/kept");
   file("tree/target");

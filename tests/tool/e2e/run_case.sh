@@ -67,7 +67,7 @@ put() {
 
 # show_tree DIRECTORY...: every entry below, sorted by bytes: "d MODE path",
 # "f MODE MTIME ATIME SIZE CRC path" (the CRC of cksum), or "l path -> target".
-# Directory times are not restored by extraction, so they are not shown.
+# The self-extractor restores no directory times, so they are not shown.
 show_tree() {
   local top path
   for top in "$@"; do

@@ -32,13 +32,19 @@ for ((length = start - 4; length < size; ++length)); do
 done
 report_range
 
-# One byte changed in place, the file otherwise whole.
+# One byte changed in place, the file otherwise whole: each of its bits
+# inverted, so that it differs whatever it held. The last run's file is
+# removed rather than written over: a program that has just ended may hold
+# its file busy a moment longer.
 damage() {
+  rm -f "$cut"
   cp "$SFX" "$cut"
-  printf "\\x$2" | dd of="$cut" bs=1 seek=$(($1)) conv=notrunc status=none
+  local byte
+  byte=$(od -An -tu1 -j $(($1)) -N 1 "$cut")
+  printf "\\x$(printf %02x $((byte ^ 0xFF)))" | dd of="$cut" bs=1 seek=$(($1)) conv=notrunc status=none
   run_program "$cut" tq
 }
-damage "start - 1" 00        # the stub's CRC-32
-damage "start + 2" 00        # the magic
-damage "start + 15" ff       # the first entry's header size
-damage "start + 25" 00       # the first entry's CRC-32
+damage "start - 1"   # the stub's CRC-32
+damage "start + 2"   # the magic
+damage "start + 15"  # the first entry's header size
+damage "start + 25"  # the first entry's CRC-32
