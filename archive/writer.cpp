@@ -121,7 +121,7 @@ class archive_writer {
   void encode_whole(const planned_entry& plan, whole_data& data) const {
     if (plan.entry->is_dir || !data.complete) return;
     data.crc = finished_crc(data.raw);
-    if (policy_of(*plan.entry) != method_policy::stored) vor_encode(as_bytes(data.raw), data.encoded, 1);
+    if (policy_of(*plan.entry) != method_policy::stored) vor_encode(as_bytes(data.raw), data.encoded, 1, options_.level);
   }
 
   void write_whole(planned_entry& plan, const whole_data& data) {
@@ -187,7 +187,7 @@ class archive_writer {
     for (std::string_view chunk = next_chunk(reader); !chunk.empty(); chunk = next_chunk(reader)) {
       crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
       encoded.clear();
-      outcome.compressed_size += vor_encode(as_bytes(chunk), encoded, threads_);
+      outcome.compressed_size += vor_encode(as_bytes(chunk), encoded, threads_, options_.level);
       sink_.append(as_chars(encoded));
       outcome.original_size += chunk.size();
       advance(chunk.size());

@@ -33,6 +33,7 @@
 #include "archive/archive.hpp"
 #include "archive/byte_sink.hpp"
 #include "archive/writer_error.hpp"
+#include "codec/vor_encoder.hpp"
 #include "platform/text.hpp"
 
 namespace vorn {
@@ -82,6 +83,7 @@ struct writer_options {
   std::uint8_t codeset = CODESET_UTF8;  // 1, 2, 17 or 18, for every text
   method_policy method = method_policy::smallest;
   unsigned threads = 1;      // encoding threads (0 counts as 1); the bytes do not depend on it
+  vor_level level = vor_level::greedy;  // how hard VOR encoding works
   std::string archive_text;  // stored in the archive header when not empty
   write_progress_fn progress;
 };

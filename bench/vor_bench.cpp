@@ -7,6 +7,12 @@
 // format at levels 6 and 9 (what gzip -6 and gzip -9 produce) and zlib
 // inflate. The counters give each compressed size as a ratio to the input,
 // and VOR's as a ratio to gzip's.
+//
+// BM_VorEncodeFiles encodes the same files as the archive writer does, each
+// its own stream, greedily and then with each of the encoder's choices added
+// in turn (the last set is the smallest level), on one thread and on every
+// core: its counters give the total size and its ratio to the greedy size,
+// and the time is the real time of the whole corpus.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -28,9 +34,10 @@ namespace {
 
 using bytes = std::vector<std::uint8_t>;
 
-const bytes& corpus() {
-  static const bytes data = [] {
-    bytes all;
+// Every regular file under /usr/include, in path order.
+const std::vector<bytes>& corpus_files() {
+  static const std::vector<bytes> files = [] {
+    std::vector<bytes> all;
     std::error_code error;
     std::vector<std::filesystem::path> paths;
     for (std::filesystem::recursive_directory_iterator it("/usr/include", error), end; !error && it != end;
@@ -40,8 +47,17 @@ const bytes& corpus() {
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
       std::ifstream file(path, std::ios::binary);
-      all.insert(all.end(), std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      all.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
+    return all;
+  }();
+  return files;
+}
+
+const bytes& corpus() {
+  static const bytes data = [] {
+    bytes all;
+    for (const bytes& file : corpus_files()) all.insert(all.end(), file.begin(), file.end());
     return all;
   }();
   return data;
@@ -213,6 +229,57 @@ void BM_VorEncodeCorpus(benchmark::State& state) {
   state.counters["vs_gzip9"] = ratio(size, corpus_gzip(9).size());
 }
 BENCHMARK(BM_VorEncodeCorpus)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The choices in the order they are added; the last set is the smallest level.
+constexpr vor_choices CHOICE_SETS[] = {
+    {},
+    {.later_matches = true},
+    {.later_matches = true, .price_switch_off = true},
+    choices_of(vor_level::smallest),
+};
+static_assert(CHOICE_SETS[0].later_matches == choices_of(vor_level::greedy).later_matches);
+
+// The total size of every file's stream; files are dealt out to the threads
+// one at a time, each encoded on one thread, as the writer encodes small files.
+std::size_t encode_files(const vor_choices& choices, unsigned threads) {
+  const auto& files = corpus_files();
+  std::vector<std::size_t> sizes(threads);
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < threads; ++w) {
+    workers.emplace_back([&, w] {
+      bytes out;
+      for (std::size_t k = w; k < files.size(); k += threads) {
+        out.clear();
+        sizes[w] += vor_encode(files[k], out, 1, choices);
+      }
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  std::size_t total = 0;
+  for (const std::size_t size : sizes) total += size;
+  return total;
+}
+
+// Arguments: the choice set (0 greedy, then one choice more each), threads
+// (0 for every core).
+void BM_VorEncodeFiles(benchmark::State& state) {
+  if (corpus_missing(state)) return;
+  const vor_choices& choices = CHOICE_SETS[state.range(0)];
+  const auto threads = state.range(1) == 0 ? std::thread::hardware_concurrency()
+                                           : static_cast<unsigned>(state.range(1));
+  static const std::size_t greedy_size = encode_files({}, std::thread::hardware_concurrency());
+  std::size_t size = 0;
+  for (auto _ : state) size = encode_files(choices, threads);
+  count_bytes(state, corpus().size());
+  state.counters["threads"] = threads;
+  state.counters["size_MB"] = static_cast<double>(size) / 1e6;
+  state.counters["vs_greedy"] = ratio(size, greedy_size);
+}
+BENCHMARK(BM_VorEncodeFiles)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->ArgNames({"choices", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vorn

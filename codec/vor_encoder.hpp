@@ -5,10 +5,12 @@
 // The input is cut into blocks of 32,768 bytes (the last one shorter). Each
 // block is compressed, and written stored instead when its payload would not
 // come out smaller than the block (so also a block of one byte, which no
-// compressed block can carry). At every prediction hit the encoder copies the
-// longest match. The output depends on the input alone: the same bytes for any
-// number of threads, and for any cutting of the input into pieces whose sizes,
-// except the last, are multiples of 32,768 bytes.
+// compressed block can carry). At every prediction hit the greedy level copies
+// the longest match; the smallest level weighs shorter copies by their
+// estimated cost (codec/vor_copy_planner.hpp). Either way the output depends
+// on the input alone, block by block: the same bytes for any number of
+// threads, and for any cutting of the input into pieces whose sizes, except
+// the last, are multiples of 32,768 bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,19 @@
 #include <span>
 #include <vector>
 
+#include "codec/vor_copy_planner.hpp"
+
 namespace vorn {
+
+enum class vor_level : std::uint8_t {
+  greedy,    // the longest copy at every prediction that holds: the fastest
+  smallest,  // every choice of vor_choices: about 2 % smaller on source text, 2 to 2.5 times the time
+};
+
+constexpr vor_choices choices_of(vor_level level) {
+  if (level == vor_level::greedy) return {};
+  return {.later_matches = true, .price_switch_off = true, .end_one_early = true};
+}
 
 // Appends the VOR stream of `input` to `out` and returns the number of bytes
 // appended. Blocks are independent, so up to `threads` threads share them.
@@ -26,7 +40,10 @@ namespace vorn {
 // equals encoding the whole at once. VOR helped when the stream of the whole
 // input is shorter than the input (every stored block costs a 2-byte header).
 std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out,
-                       unsigned threads = 1);
+                       unsigned threads = 1, vor_level level = vor_level::greedy);
+// The same with the choices given one by one, to measure what each is worth.
+std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out,
+                       unsigned threads, const vor_choices& choices);
 
 // Chooses the length of the copy at a prediction hit, given the count of
 // bytes before the copy and the longest match there.
@@ -36,7 +53,7 @@ using vor_length_choice = std::function<std::uint32_t(std::uint32_t position, st
 // payload (padded with zero bits to a whole byte) to `payload`. `block` holds
 // 2 to 65,535 bytes; decoders accept no more than 32,768, and longer blocks,
 // like lengths that run past the block's end, serve to build malformed streams.
-// Without `choose`, the longest match is taken, as vor_encode does. A payload
+// Without `choose`, the longest match is taken, as the greedy level does. A payload
 // that would grow past four times the block's size (plus a little) is
 // abandoned: nothing is appended.
 void vor_compress_block(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& payload,

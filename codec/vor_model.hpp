@@ -162,12 +162,24 @@ inline prediction predict(std::uint16_t* predict_table, const std::uint8_t* out,
   return {&slot, predicted};
 }
 
-// After a prediction held and its first length symbol is known: a length of 0
-// after two different bytes switches the slot off for the rest of the block;
-// anything else moves it to the position before the copy.
+// The test of predict, for an encoder that looks ahead: whether the slot's
+// value `predicted` holds at `position`, without touching the slot.
+constexpr bool prediction_holds(std::uint16_t predicted, const std::uint8_t* out, std::uint32_t position) {
+  return predicted > PREDICT_OFF && out[predicted - 1] == out[position - 1] &&
+         out[predicted - 2] == out[position - 2];
+}
+
+// A length of 0 after two different bytes switches the slot off for the rest
+// of the block.
+constexpr bool switches_off(unsigned first_length, const std::uint8_t* out, std::uint32_t position) {
+  return first_length == 0 && out[position - 2] != out[position - 1];
+}
+
+// After a prediction held and its first length symbol is known: the slot is
+// switched off, or moves to the position before the copy.
 constexpr void settle_prediction(const prediction& hit, unsigned first_length,
                                  const std::uint8_t* out, std::uint16_t position) {
-  *hit.slot = (first_length == 0 && out[position - 2] != out[position - 1]) ? PREDICT_OFF : position;
+  *hit.slot = switches_off(first_length, out, position) ? PREDICT_OFF : position;
 }
 
 // Stored blocks carry their bytes through a fixed permutation: the discrete

@@ -1,8 +1,8 @@
 // Any bytes through the VOR encoder and back through the decoder.
 //
-// The whole input, by vor_encode: the stream decodes to the input, costs at
-// most a header per block more than the input, and is the same whether
-// encoded twice, on several threads or in pieces of whole blocks.
+// The whole input, by vor_encode at each level: the stream decodes to the
+// input, costs at most a header per block more than the input, and is the
+// same whether encoded twice, on several threads or in pieces of whole blocks.
 //
 // The first block again, by vor_compress_block with copy lengths of the
 // input's own choosing (any length up to the longest match): the decoder
@@ -32,27 +32,27 @@ std::vector<std::uint8_t> decode(std::span<const std::uint8_t> stream) {
   return transfer.output;
 }
 
-std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input, unsigned threads) {
+std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input, unsigned threads, vor_level level) {
   std::vector<std::uint8_t> stream;
-  const std::size_t appended = vor_encode(input, stream, threads);
+  const std::size_t appended = vor_encode(input, stream, threads, level);
   FUZZ_CHECK(appended == stream.size());
   return stream;
 }
 
-void check_whole_input(std::span<const std::uint8_t> input) {
-  const std::vector<std::uint8_t> stream = encode(input, 1);
+void check_whole_input(std::span<const std::uint8_t> input, vor_level level) {
+  const std::vector<std::uint8_t> stream = encode(input, 1, level);
   const std::size_t blocks = (input.size() + VOR_BLOCK_SIZE - 1) / VOR_BLOCK_SIZE;
   FUZZ_CHECK(stream.size() <= input.size() + VOR_HEADER_SIZE * blocks);
   FUZZ_CHECK(std::ranges::equal(decode(stream), input));
 
-  FUZZ_CHECK(encode(input, 1) == stream);
-  FUZZ_CHECK(encode(input, 3) == stream);
+  FUZZ_CHECK(encode(input, 1, level) == stream);
+  FUZZ_CHECK(encode(input, 3, level) == stream);
 
   // Pieces: whole blocks first, then the rest, appended to one stream.
   if (input.size() > VOR_BLOCK_SIZE) {
     std::vector<std::uint8_t> pieces;
-    vor_encode(input.first(VOR_BLOCK_SIZE), pieces);
-    vor_encode(input.subspan(VOR_BLOCK_SIZE), pieces);
+    vor_encode(input.first(VOR_BLOCK_SIZE), pieces, 1, level);
+    vor_encode(input.subspan(VOR_BLOCK_SIZE), pieces, 1, level);
     FUZZ_CHECK(pieces == stream);
   }
 }
@@ -108,7 +108,9 @@ void check_chosen_lengths(std::span<const std::uint8_t> input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
-  vorn::check_whole_input(input);
+  for (const vorn::vor_level level : {vorn::vor_level::greedy, vorn::vor_level::smallest}) {
+    vorn::check_whole_input(input, level);
+  }
   vorn::check_chosen_lengths(input);
   return 0;
 }

@@ -34,9 +34,9 @@ std::uint32_t crc_of(const std::string& bytes) {
   return crc32_of(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
-std::string vor_stream(const std::string& input) {
+std::string vor_stream(const std::string& input, vor_level level = vor_level::greedy) {
   std::vector<std::uint8_t> out;
-  vor_encode(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()), out);
+  vor_encode(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()), out, 1, level);
   return {out.begin(), out.end()};
 }
 
@@ -336,6 +336,23 @@ TEST(Writer, OptionsSetTheMethodOfEntriesWithoutTheirOwn) {
       options);
   EXPECT_EQ(image.entries[0].method, METHOD_STORED);
   EXPECT_EQ(image.entries[1].method, METHOD_VOR);
+}
+
+// The level reaches both ways of encoding: a small entry read whole and a
+// large one streamed in chunks, on one thread or several.
+TEST(Writer, EncodesEveryEntryAtTheOptionsLevel) {
+  const std::string small = text_bytes(50000);
+  const std::string large = text_bytes(1048577);
+  const std::vector<writer_entry> entries = {file_entry("small", small), file_entry("large", large)};
+  for (const unsigned threads : {1u, 3u}) {
+    writer_options options;
+    options.threads = threads;
+    options.level = vor_level::smallest;
+    const archive_image image = build_archive(entries, options);
+    EXPECT_EQ(entry_data(image, 0), vor_stream(small, vor_level::smallest)) << threads << " threads";
+    EXPECT_EQ(entry_data(image, 1), vor_stream(large, vor_level::smallest)) << threads << " threads";
+    EXPECT_NE(entry_data(image, 1), vor_stream(large)) << threads << " threads";
+  }
 }
 
 // Small entries are encoded side by side and large ones stream through in

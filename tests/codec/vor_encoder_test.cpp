@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "archive/result_code.hpp"
@@ -22,9 +23,9 @@ using bytes = std::vector<std::uint8_t>;
 
 constexpr codec_ops VOR_OPS{vor_create, vor_destroy, vor_run};
 
-bytes encode(const bytes& input, unsigned threads = 1) {
+bytes encode(const bytes& input, unsigned threads = 1, vor_level level = vor_level::greedy) {
   bytes out;
-  const std::size_t appended = vor_encode(input, out, threads);
+  const std::size_t appended = vor_encode(input, out, threads, level);
   EXPECT_EQ(appended, out.size());
   return out;
 }
@@ -113,23 +114,28 @@ struct round_trip_case {
 void PrintTo(const round_trip_case& c, std::ostream* os) { *os << c.name; }
 
 
-class VorRoundTrip : public ::testing::TestWithParam<round_trip_case> {};
+// Every input at every level.
+class VorRoundTrip : public ::testing::TestWithParam<std::tuple<round_trip_case, vor_level>> {
+ protected:
+  bytes input() const { return std::get<0>(GetParam()).make(); }
+  vor_level level() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(VorRoundTrip, DecodesToTheInputWithAnyNumberOfThreads) {
-  const bytes input = GetParam().make();
-  const bytes stream = encode(input);
-  EXPECT_EQ(decode(stream), input);
-  for (unsigned threads : {2u, 3u, 8u, 64u}) EXPECT_EQ(encode(input, threads), stream) << threads;
+  const bytes original = input();
+  const bytes stream = encode(original, 1, level());
+  EXPECT_EQ(decode(stream), original);
+  for (unsigned threads : {2u, 3u, 8u, 64u}) EXPECT_EQ(encode(original, threads, level()), stream) << threads;
 }
 
 TEST_P(VorRoundTrip, PiecesOfWholeBlocksEncodeAsTheWhole) {
-  const bytes input = GetParam().make();
-  const bytes whole = encode(input);
+  const bytes original = input();
+  const bytes whole = encode(original, 1, level());
   for (std::size_t piece : {std::size_t{VOR_BLOCK_SIZE}, std::size_t{3} * VOR_BLOCK_SIZE}) {
     bytes stream = {0xEE};  // what was there before stays
-    for (std::size_t offset = 0; offset < input.size(); offset += piece) {
-      const std::size_t count = std::min(piece, input.size() - offset);
-      vor_encode(std::span(input).subspan(offset, count), stream, 2);
+    for (std::size_t offset = 0; offset < original.size(); offset += piece) {
+      const std::size_t count = std::min(piece, original.size() - offset);
+      vor_encode(std::span(original).subspan(offset, count), stream, 2, level());
     }
     EXPECT_EQ(stream.front(), 0xEE);
     EXPECT_TRUE(std::equal(stream.begin() + 1, stream.end(), whole.begin(), whole.end())) << piece;
@@ -138,7 +144,7 @@ TEST_P(VorRoundTrip, PiecesOfWholeBlocksEncodeAsTheWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, VorRoundTrip,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         round_trip_case{"Empty", [] { return bytes{}; }},
         round_trip_case{"OneByte", [] { return bytes{0}; }},
         round_trip_case{"TwoBytes", [] { return bytes{0xFF, 0xFF}; }},
@@ -181,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                           return concat({text(50000), random_bytes(40000), run_of(70000), text(1), random_bytes(1),
                                          text(VOR_BLOCK_SIZE)});
                         }}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+                       ::testing::Values(vor_level::greedy, vor_level::smallest)),
+    [](const auto& param_info) {
+      return std::string(std::get<0>(param_info.param).name) +
+             (std::get<1>(param_info.param) == vor_level::greedy ? "Greedy" : "Smallest");
+    });
 
 // Splits a stream into its blocks: (stored flag, payload length).
 std::vector<std::pair<bool, std::size_t>> blocks_of(const bytes& stream) {
@@ -214,6 +224,24 @@ TEST(VorEncoder, OneByteTailAfterWholeBlocksIsStored) {
   EXPECT_FALSE(blocks[0].first);
   EXPECT_FALSE(blocks[1].first);
   EXPECT_EQ(blocks[2], std::make_pair(true, std::size_t{1}));
+}
+
+// Each choice the smallest level adds makes text smaller than without it.
+TEST(VorEncoder, EveryChoiceOfTheSmallestLevelShrinksText) {
+  const bytes words = text(200000);
+  vor_choices choices;
+  bytes before;
+  vor_encode(words, before, 1, choices);
+  for (bool vor_choices::*choice :
+       {&vor_choices::later_matches, &vor_choices::price_switch_off, &vor_choices::end_one_early}) {
+    choices.*choice = true;
+    bytes after;
+    vor_encode(words, after, 1, choices);
+    EXPECT_LT(after.size(), before.size());
+    EXPECT_EQ(decode(after), words);
+    before = after;
+  }
+  EXPECT_EQ(before, encode(words, 1, vor_level::smallest));
 }
 
 TEST(VorEncoder, StreamLengthTellsWhetherCompressionHelped) {
