@@ -24,18 +24,26 @@ std::string temporary_name(std::uint32_t number) {
 
 output_file::~output_file() { discard(); }
 
+// Opened and registered as partial in one hold, so that no interruption
+// finds the file made but not registered.
+bool output_file::open_as(std::string name) {
+  const interruption_hold hold;
+  if (!directory_->open_file(name, file_, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE,
+                             PERMISSION_READ_WRITE)) {
+    return false;
+  }
+  written_name_ = std::move(name);
+  partial_.register_file(*directory_, written_name_, file_);
+  return true;
+}
+
 bool output_file::open(const directory_handle& directory, std::string name, placement where) {
   discard();
   directory_ = &directory;
   name_ = std::move(name);
-  if (where == placement::beside) return open_beside();
-  if (!directory.open_file(name_, file_, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE,
-                           PERMISSION_READ_WRITE)) {
-    directory_ = nullptr;
-    return false;
-  }
-  written_name_ = name_;
-  return true;
+  if (where == placement::at_free_name ? open_as(name_) : open_beside()) return true;
+  directory_ = nullptr;
+  return false;
 }
 
 bool output_file::open_beside() {
@@ -44,36 +52,38 @@ bool output_file::open_beside() {
   // numbers.
   std::uint32_t number = system_random();
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt, number += 0x9E3779B9u) {
-    std::string candidate = temporary_name(number);
-    if (directory_->open_file(candidate, file_, OUTPUT_OPEN_FLAGS, SHARE_DENY_READ_WRITE,
-                              PERMISSION_READ_WRITE)) {
-      written_name_ = std::move(candidate);
+    if (open_as(temporary_name(number))) {
       directory_->copy_properties(name_, file_);
       return true;
     }
     if (errno != EEXIST) break;
   }
-  directory_ = nullptr;
   return false;
 }
 
+// The rename and the end of the registration come together: an
+// interruption finds either the temporary, registered, or the file in place.
 bool output_file::commit() {
-  file_.close();
   if (directory_ == nullptr) return false;
+  const interruption_hold hold;
+  file_.close();
   if (beside() && !directory_->rename_file(written_name_, name_)) {
     const int error = errno;
     discard();
     errno = error;
     return false;
   }
+  partial_.release();
   directory_ = nullptr;
   return true;
 }
 
 void output_file::discard() {
-  file_.close();
   if (directory_ == nullptr) return;
+  const interruption_hold hold;
+  file_.close();
   directory_->remove_file(written_name_);
+  partial_.release();
   directory_ = nullptr;
 }
 

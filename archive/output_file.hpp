@@ -9,13 +9,15 @@
 // it was. A free name may be written directly instead (extraction does, as
 // one more rename per file would cost); an archive being made is always
 // written beside, so that it never shows half-written. Destroyed without a
-// commit, the output removes whatever it made. Every name is created
-// exclusively: nothing that appears meanwhile, a link included, is opened.
+// commit, the output removes whatever it made, and so does an interruption
+// (platform/interruption). Every name is created exclusively: nothing that
+// appears meanwhile, a link included, is opened.
 
 #include <string>
 
 #include "platform/directory.hpp"
 #include "platform/file.hpp"
+#include "platform/interruption.hpp"
 
 namespace vorn {
 
@@ -47,12 +49,14 @@ class output_file {
   void discard();
 
  private:
+  bool open_as(std::string name);
   bool open_beside();
 
   const directory_handle* directory_ = nullptr;
   std::string name_;
   std::string written_name_;
   file_handle file_;
+  partial_file partial_;
 };
 
 }  // namespace vorn

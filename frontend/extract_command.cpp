@@ -5,6 +5,7 @@
 
 #include "archive/console_name.hpp"
 #include "archive/extraction.hpp"
+#include "archive/output_file.hpp"
 #include "archive/result_code.hpp"
 #include "frontend/overwrite_question.hpp"
 #include "frontend/progress.hpp"
@@ -25,23 +26,19 @@ bool check_free_space(const directory_handle& target_directory, const archive_ha
   std::uint64_t total = 0;
   for (const entry_record& entry : handle.entries) total += entry.original_size;
 
-  file_handle probe;
-  std::string probe_name;
-  for (int number = 0; number < PROBE_NAME_COUNT && !probe.is_open(); ++number) {
-    probe_name = "chkspc" + std::to_string(number);
+  // Made exclusively: a name that appeared meanwhile, or a dangling link,
+  // is passed over rather than followed or truncated.
+  output_file probe;
+  bool opened = false;
+  for (int number = 0; number < PROBE_NAME_COUNT && !opened; ++number) {
+    const std::string probe_name = "chkspc" + std::to_string(number);
     file_status status;
     if (target_directory.status(probe_name, status) == 0) continue;
-    // Exclusive: a name that appeared meanwhile, or a dangling link, is
-    // passed over rather than followed or truncated.
-    target_directory.open_file(
-        probe_name, probe,
-        OPEN_BINARY | OPEN_CREATE | OPEN_TRUNCATE | OPEN_EXCLUSIVE | OPEN_READ_WRITE,
-        SHARE_DENY_READ_WRITE, PERMISSION_READ_WRITE);
+    opened = probe.open(target_directory, probe_name, placement::at_free_name);
   }
-  if (!probe.is_open()) return false;
-  const bool room = probe.can_extend(total);
-  probe.close();
-  target_directory.remove_file(probe_name);
+  if (!opened) return false;
+  const bool room = probe.file().can_extend(total);
+  probe.discard();
   return room;
 }
 

@@ -13,6 +13,7 @@
 #include "frontend/list_command.hpp"
 #include "frontend/report_error.hpp"
 #include "frontend/usage.hpp"
+#include "platform/interruption.hpp"
 #include "platform/print.hpp"
 #include "platform/process.hpp"
 #include "platform/text.hpp"
@@ -30,6 +31,7 @@ int usage_error() {
 int main(int argc, char** argv) {
   using namespace vorn;
   ensure_standard_streams();
+  remove_partial_files_when_interrupted();
   // The system's name of the running file, whatever its length.
   const std::string archive_path = from_native(module_file_name());
   if (argc > 2) return usage_error();

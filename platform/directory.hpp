@@ -84,6 +84,8 @@ class directory_handle {
   void set_metadata(const std::uint16_t* permissions, const std::int32_t* mtime) const;
 
  private:
+  friend class partial_file;  // registers files below it for removal
+
   std::shared_ptr<const held_directory> held_;
   std::string path_;
 };

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/interruption.hpp"
 #include "platform/process.hpp"
 #include "tool/run.hpp"
 
 int main(int argc, char** argv) {
   vorn::ensure_standard_streams();
+  vorn::remove_partial_files_when_interrupted();
   // The system's own name of the running file, so that a vorn started
   // through a link or from the search path still finds its stubs.
   std::string program = vorn::module_file_name();

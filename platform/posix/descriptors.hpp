@@ -6,6 +6,20 @@
 
 #include "platform/file.hpp"
 
+namespace vorn {
+
+// A held directory: its descriptor (platform/directory.hpp).
+struct held_directory {
+  explicit held_directory(int opened) : descriptor(opened) {}
+  ~held_directory();
+  held_directory(const held_directory&) = delete;
+  held_directory& operator=(const held_directory&) = delete;
+
+  int descriptor;
+};
+
+}  // namespace vorn
+
 namespace vorn::posix {
 
 // Opens `native_path` relative to the directory descriptor `directory`

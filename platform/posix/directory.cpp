@@ -16,14 +16,7 @@
 
 namespace vorn {
 
-struct held_directory {
-  explicit held_directory(int opened) : descriptor(opened) {}
-  ~held_directory() { ::close(descriptor); }
-  held_directory(const held_directory&) = delete;
-  held_directory& operator=(const held_directory&) = delete;
-
-  int descriptor;
-};
+held_directory::~held_directory() { ::close(descriptor); }
 
 namespace {
 

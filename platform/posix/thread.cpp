@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/fault_injection.hpp"
+#include "platform/interruption.hpp"
 
 namespace vorn {
 
@@ -48,8 +49,11 @@ struct system_thread::state {
   pthread_t thread{};
 };
 
+// The new thread starts with the interruptions blocked, which it keeps:
+// they reach the thread that registers partial files (platform/interruption).
 system_thread::system_thread(entry run, void* context)
     : state_(std::make_unique<state>(state{{run, context}, {}})) {
+  const interruption_hold blocked_in_the_new_thread;
   if (fault_injection::fail_here("pthread_create") ||
       pthread_create(&state_->thread, nullptr, thread_start, &state_->body) != 0) {
     throw thread_start_error();

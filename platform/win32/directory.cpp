@@ -1,12 +1,14 @@
 #include "platform/directory.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include "platform/paths.hpp"
@@ -40,25 +42,43 @@ constexpr std::int64_t FILE_TIME_OF_1970 = 116444736000000000;
 constexpr DWORD HOLD_SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE;  // no FILE_SHARE_DELETE
 constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
-// The runtime's error number for a failed call of the system.
+// The error number the runtime sets for a failed call of the system, by
+// the runtime's own mapping: the errors of a write-protected or locked
+// device give access denied, and any not listed an invalid argument.
 int runtime_error(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NO_MORE_FILES:
     case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
       return ENOENT;
     case ERROR_TOO_MANY_OPEN_FILES:
       return EMFILE;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-      return EEXIST;
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    default:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_FAIL_I24:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_SEEK_ON_DEVICE:
+    case ERROR_NOT_LOCKED:
+    case ERROR_LOCK_FAILED:
       return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_NOT_ENOUGH_QUOTA:
+      return ENOMEM;
+    case ERROR_DISK_FULL:
+      return ENOSPC;
+    default:
+      return error >= ERROR_WRITE_PROTECT && error <= ERROR_SHARING_BUFFER_EXCEEDED ? EACCES
+                                                                                  : EINVAL;
   }
 }
 
@@ -167,12 +187,37 @@ int directory_handle::status(const std::string& name, file_status& status,
   return 0;
 }
 
+// A file made new is opened by the system's call rather than the runtime's,
+// with the right to delete it too, which an interruption needs to remove it
+// (platform/interruption); the runtime's descriptor then wraps the handle.
 bool directory_handle::open_file(const std::string& name, file_handle& file, int open_flags,
                                  int share_mode, int permission) const {
   file.close();
-  const int opened =
-      ::_sopen(native_below(path_, name).c_str(), open_flags, share_mode, permission);
-  if (opened == -1) return false;
+  const std::string native = native_below(path_, name);
+  if ((open_flags & OPEN_CREATE) == 0 || (open_flags & OPEN_EXCLUSIVE) == 0) {
+    const int opened = ::_sopen(native.c_str(), open_flags, share_mode, permission);
+    if (opened == -1) return false;
+    file.descriptor_ = opened;
+    return true;
+  }
+  const DWORD access =
+      GENERIC_READ | DELETE | ((open_flags & OPEN_READ_WRITE) != 0 ? GENERIC_WRITE : 0);
+  const DWORD sharing = share_mode == SHARE_DENY_WRITE ? FILE_SHARE_READ : 0;
+  const DWORD attributes =
+      (permission & PERMISSION_WRITE) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  const HANDLE handle =
+      ::CreateFileA(native.c_str(), access, sharing, nullptr, CREATE_NEW, attributes, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = runtime_error(::GetLastError());
+    return false;
+  }
+  const int opened = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
+                                       _O_BINARY | ((open_flags & OPEN_READ_WRITE) != 0 ? _O_RDWR : _O_RDONLY));
+  if (opened == -1) {
+    ::CloseHandle(handle);
+    errno = EMFILE;
+    return false;
+  }
   file.descriptor_ = opened;
   return true;
 }
@@ -186,7 +231,7 @@ bool directory_handle::can_write_file(const std::string& name) const {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return true;
-    errno = error == ERROR_SHARING_VIOLATION ? EACCES : runtime_error(error);
+    errno = runtime_error(error);
     return false;
   }
   ::CloseHandle(handle);

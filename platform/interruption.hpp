@@ -1,0 +1,58 @@
+#pragma once
+// What an interruption leaves behind: nothing half-written.
+//
+// A file being written is registered while it is partial (a new file under
+// its own name, or a temporary beside the file it is to replace). When the
+// program is interrupted (SIGINT, SIGTERM or SIGHUP on POSIX; a console
+// control event on Windows), every registered file is removed, and the
+// program then ends as the interruption would have ended it: a file that
+// was there before is never touched. Registering a file and taking it out
+// of the register happen inside an interruption_hold, during which an
+// interruption waits, so that the register and the disk always agree (a
+// file is never found registered after it was renamed into place, nor
+// unregistered while still partial).
+
+#include <cstddef>
+#include <string>
+
+#include "platform/directory.hpp"
+#include "platform/file.hpp"
+
+namespace vorn {
+
+// Catches the interruptions from here on; called once, first thing in a
+// program's main. Threads started later do not take them.
+void remove_partial_files_when_interrupted();
+
+// While it lives, an interruption waits: on POSIX the signals are blocked on
+// this thread, on Windows the console handler waits for it.
+class interruption_hold {
+ public:
+  interruption_hold();
+  ~interruption_hold();
+  interruption_hold(const interruption_hold&) = delete;
+  interruption_hold& operator=(const interruption_hold&) = delete;
+};
+
+// One registered partial file: the file `name` below `directory`, open in
+// `file`; both must stay open while it is registered.
+class partial_file {
+ public:
+  partial_file() = default;
+  ~partial_file() { release(); }
+  partial_file(const partial_file&) = delete;
+  partial_file& operator=(const partial_file&) = delete;
+
+  // Registers it, inside an interruption_hold; false when the register is
+  // full (the file is then written unregistered).
+  bool register_file(const directory_handle& directory, const std::string& name,
+                     const file_handle& file);
+  // Takes it out of the register, inside an interruption_hold.
+  void release();
+
+ private:
+  static constexpr std::size_t NO_SLOT = ~std::size_t{0};
+  std::size_t slot_ = NO_SLOT;
+};
+
+}  // namespace vorn

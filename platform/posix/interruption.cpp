@@ -1,0 +1,103 @@
+#include "platform/interruption.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "platform/posix/descriptors.hpp"
+#include "platform/text.hpp"
+
+// The register is a fixed table the signal handler reads as it stands: a
+// slot is claimed with an atomic exchange, filled, then armed; the handler
+// removes what each armed slot names, relative to its directory's
+// descriptor, and nothing else. Everything it calls is safe in a handler.
+
+namespace vorn {
+
+struct registered_partial_file {
+  std::atomic<int> state{0};
+  int directory = 0;  // zero-filled, so that the table takes no room in the file
+  char name[256] = {};
+};
+
+namespace {
+
+constexpr int FREE = 0;
+constexpr int CLAIMED = 1;
+constexpr int ARMED = 2;
+constexpr int CAUGHT[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t SLOT_COUNT = 64;
+
+registered_partial_file slots[SLOT_COUNT];
+thread_local int hold_depth = 0;
+
+sigset_t caught_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int caught : CAUGHT) sigaddset(&set, caught);
+  return set;
+}
+
+void remove_and_end(int signal_number) {
+  for (registered_partial_file& slot : slots) {
+    if (slot.state.load(std::memory_order_acquire) == ARMED) ::unlinkat(slot.directory, slot.name, 0);
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+// A signal ignored when the program starts (nohup, a background job) stays
+// ignored: the user asked for that.
+void remove_partial_files_when_interrupted() {
+  struct sigaction action {};
+  action.sa_handler = remove_and_end;
+  action.sa_mask = caught_signals();
+  for (const int caught : CAUGHT) {
+    struct sigaction previous {};
+    if (::sigaction(caught, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(caught, &action, nullptr);
+  }
+}
+
+interruption_hold::interruption_hold() {
+  if (hold_depth++ > 0) return;
+  const sigset_t set = caught_signals();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+interruption_hold::~interruption_hold() {
+  if (--hold_depth > 0) return;
+  const sigset_t set = caught_signals();
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool partial_file::register_file(const directory_handle& directory, const std::string& name,
+                                 const file_handle& /*file*/) {
+  release();
+  const std::string native = to_native(name);
+  if (native.size() >= sizeof registered_partial_file{}.name) return false;
+  for (std::size_t i = 0; i < SLOT_COUNT; ++i) {
+    int expected = FREE;
+    if (!slots[i].state.compare_exchange_strong(expected, CLAIMED)) continue;
+    slots[i].directory = directory.held_->descriptor;
+    std::memcpy(slots[i].name, native.c_str(), native.size() + 1);
+    slots[i].state.store(ARMED, std::memory_order_release);
+    slot_ = i;
+    return true;
+  }
+  return false;
+}
+
+void partial_file::release() {
+  if (slot_ == NO_SLOT) return;
+  slots[slot_].state.store(FREE, std::memory_order_release);
+  slot_ = NO_SLOT;
+}
+
+}  // namespace vorn

@@ -1,0 +1,83 @@
+#include "platform/interruption.hpp"
+
+#include <atomic>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <io.h>
+
+// The console's handler runs on a thread of its own while the program goes
+// on. It takes the register's lock, which every interruption_hold takes too
+// and which it keeps until the process ends, marks each registered file for
+// deletion through the program's own handle of it (output files are opened
+// with the right to delete them), and lets the default handler end the
+// process: the files go when their handles close.
+
+namespace vorn {
+
+struct registered_partial_file {
+  std::atomic<int> state{0};
+  HANDLE file = nullptr;
+};
+
+namespace {
+
+constexpr int FREE = 0;
+constexpr int ARMED = 1;
+constexpr std::size_t SLOT_COUNT = 64;
+
+registered_partial_file slots[SLOT_COUNT];
+
+struct lock_holder {
+  lock_holder() { ::InitializeCriticalSection(&section); }
+  CRITICAL_SECTION section;
+};
+
+CRITICAL_SECTION& register_lock() {
+  static lock_holder holder;
+  return holder.section;
+}
+
+BOOL WINAPI remove_and_end(DWORD /*event*/) {
+  ::EnterCriticalSection(&register_lock());
+  for (registered_partial_file& slot : slots) {
+    if (slot.state.load() != ARMED) continue;
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(slot.file, FileDispositionInfo, &disposition, sizeof disposition);
+  }
+  return FALSE;  // the default handler ends the process
+}
+
+}  // namespace
+
+void remove_partial_files_when_interrupted() {
+  register_lock();
+  ::SetConsoleCtrlHandler(remove_and_end, TRUE);
+}
+
+interruption_hold::interruption_hold() { ::EnterCriticalSection(&register_lock()); }
+
+interruption_hold::~interruption_hold() { ::LeaveCriticalSection(&register_lock()); }
+
+bool partial_file::register_file(const directory_handle& /*directory*/,
+                                 const std::string& /*name*/, const file_handle& file) {
+  release();
+  for (std::size_t i = 0; i < SLOT_COUNT; ++i) {
+    if (slots[i].state.load() != FREE) continue;
+    slots[i].file = reinterpret_cast<HANDLE>(::_get_osfhandle(file.descriptor()));
+    slots[i].state.store(ARMED);
+    slot_ = i;
+    return true;
+  }
+  return false;
+}
+
+void partial_file::release() {
+  if (slot_ == NO_SLOT) return;
+  slots[slot_].state.store(FREE);
+  slot_ = NO_SLOT;
+}
+
+}  // namespace vorn

@@ -1,0 +1,27 @@
+# SIGINT, SIGTERM and SIGHUP while an entry is written: the new file, or
+# the temporary beside the file it replaces, is removed; the old file stays
+# as it was; the program ends as the signal ends it. The program's progress
+# goes to a pipe that is read only until the entry has begun, so that it
+# waits, still writing the entry, once the pipe is full. (A shell starts a
+# command in the background with SIGINT ignored, and a program keeps a
+# signal ignored that it was started with; env gives it the default back.)
+[ "$PLATFORM" = native ] || skip "console events of Wine are not signals"
+make_sfx long_entry
+for signal in INT TERM HUP; do
+  mkdir -p "new-$signal" "old-$signal"
+  echo "old bytes" >"old-$signal/big.bin"
+  for place in "new-$signal" "old-$signal"; do
+    mkfifo progress
+    env --default-signal=INT "$SFX" "eyw=$place" >progress 2>/dev/null &
+    program=$!
+    exec 3<progress
+    head -c 4096 <&3 | grep -q "Unpacking big.bin"
+    kill -s "$signal" "$program"
+    status=0
+    wait "$program" || status=$?
+    exec 3<&-
+    rm progress
+    echo "$place: status $status"
+  done
+done
+show_files
