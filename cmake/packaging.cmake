@@ -2,7 +2,11 @@
 # installs vorn and the stubs), and the packages CPack makes of it:
 # `cpack -G DEB` in a native build directory, `cpack -G ZIP` in a Windows one.
 
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(WIN32)
+  install(FILES LICENSE DESTINATION .)
+else()
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 if(VORN_TOOL AND NOT WIN32)
   install(FILES doc/vorn.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES completion/vorn.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
@@ -21,8 +25,8 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
   set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The VORN developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
