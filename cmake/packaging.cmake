@@ -9,16 +9,19 @@ else()
 endif()
 if(VORN_TOOL AND NOT WIN32)
   install(FILES doc/vorn.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES completion/vorn.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-          RENAME vorn)
+  install(FILES completion/vorn.bash RENAME vorn
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
   install(FILES completion/_vorn DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 endif()
 
 set(CPACK_PACKAGE_NAME vorn)
 set(CPACK_PACKAGE_VENDOR "The VORN developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console self-extractors for Linux and Windows, and their archiver")
-set(CPACK_PACKAGE_DESCRIPTION
-    "vorn makes self-extractors (a small stub program with an archive appended) for Linux and Windows, and plain archives, and lists, tests and extracts both. The Linux stub runs on any x86-64 Linux with glibc 2.17 or later.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "console self-extractors for Linux and Windows, and their archiver")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "vorn makes self-extractors (a small stub program with an archive appended) "
+  "for Linux and Windows, and plain archives, and lists, tests and extracts both. "
+  "The Linux stub runs on any x86-64 Linux with glibc 2.17 or later.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)  # the programs built here; the stubs are stripped already
 if(WIN32)

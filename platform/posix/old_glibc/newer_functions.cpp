@@ -31,7 +31,9 @@ int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
   return glibc_pthread_create(thread, attributes, run, argument);
 }
 
-int __wrap_pthread_join(pthread_t thread, void** result) { return glibc_pthread_join(thread, result); }
+int __wrap_pthread_join(pthread_t thread, void** result) {
+  return glibc_pthread_join(thread, result);
+}
 
 // Read by the C++ runtime (glibc 2.32) to skip atomic operations while a
 // process has one thread. Never set: the runtime then always takes the

@@ -5,9 +5,10 @@
 // libraries lack, and passes no initialiser: since 2.34 the C library runs
 // the program's constructors itself, while older ones run only what the
 // start-up hands them. The start-up object's call comes here instead, and
-// this calls the C library's at its first version with an initialiser that runs the constructors, as
-// the start-up of older libraries did. The C library takes a given
-// initialiser to mean exactly that, and runs the constructors no second time.
+// this calls the C library's at its first version with an initialiser that
+// runs the constructors, as the start-up of older libraries did. The C
+// library takes a given initialiser to mean exactly that, and runs the
+// constructors no second time.
 //
 // The linker sends the start-up object's call here (--wrap, see
 // cmake/stub_size.cmake): a definition under the C library's own name would
