@@ -23,8 +23,8 @@ _vorn() {
   local options
   case $command in
     "") options="sfx create list test extract --help --version" ;;
-    sfx) options="--method --codeset --jobs --follow --stub --windows --quiet --verbose --help" ;;
-    create) options="--method --codeset --jobs --follow --quiet --verbose --help" ;;
+    sfx) options="--method --codeset --jobs --follow --no-atime --no-ctime --stub --windows --quiet --verbose --help" ;;
+    create) options="--method --codeset --jobs --follow --no-atime --no-ctime --quiet --verbose --help" ;;
     list | test) options="--quiet --verbose --help" ;;
     extract) options="--directory --quiet --verbose --help" ;;
   esac

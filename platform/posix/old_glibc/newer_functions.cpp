@@ -40,14 +40,18 @@ int __wrap_pthread_join(pthread_t thread, void** result) {
 // thread-safe way, which older glibc gave it as well.
 char __libc_single_threaded = 0;
 
-// Real functions since glibc 2.33; before, inline calls of __fxstat and
-// __lxstat. The x86-64 kernel fills glibc's struct stat as it stands.
+// Real functions since glibc 2.33; before, inline calls of __fxstat,
+// __lxstat and __fxstatat. The x86-64 kernel fills glibc's struct stat as it stands.
 int fstat(int descriptor, struct stat* status) noexcept {
   return static_cast<int>(syscall(SYS_fstat, descriptor, status));
 }
 
 int lstat(const char* path, struct stat* status) noexcept {
   return static_cast<int>(syscall(SYS_lstat, path, status));
+}
+
+int fstatat(int directory, const char* path, struct stat* status, int flags) noexcept {
+  return static_cast<int>(syscall(SYS_newfstatat, directory, path, status, flags));
 }
 
 // glibc 2.28. A kernel before 4.11 has no statx: as glibc does there, the
