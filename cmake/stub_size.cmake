@@ -17,6 +17,19 @@ set(VORN_STUB_SHIPS $<CONFIG:Release,MinSizeRel>)
 # The most a shipped stub may weigh, on every platform.
 set(VORN_STUB_SIZE_LIMIT 131072)
 
+# The oldest glibc the Linux stub runs with: its imports carry no newer
+# symbol version (platform/posix/old_glibc/ says how).
+set(VORN_STUB_GLIBC_BASELINE 2.17)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
+   AND NOT VORN_SANITIZE AND NOT VORN_FUZZ)
+  set(portable_default ON)
+else()
+  # The sanitizers' runtimes wrap the same functions.
+  set(portable_default OFF)
+endif()
+option(VORN_STUB_PORTABLE "Build the Linux stub for glibc ${VORN_STUB_GLIBC_BASELINE} and later"
+       ${portable_default})
+
 include(CheckIPOSupported)
 check_ipo_supported(RESULT VORN_STUB_LTO LANGUAGES CXX)
 
@@ -49,10 +62,23 @@ function(vorn_stub_size stub library)
     target_link_options(${stub} PRIVATE $<${VORN_STUB_SHIPS}:-fno-ipa-sra>)
   endif()
   if(NOT WIN32)
-    # The C++ runtime linked in, so that only glibc is loaded (the Windows
-    # toolchain file links every program statically already). Code and
-    # read-only data share one segment, which saves two pages of padding.
-    target_link_options(${stub} PRIVATE -static-libstdc++ -static-libgcc
+    # The C++ runtime linked in, so that only the C library and the
+    # unwinder are loaded (the Windows toolchain file links every program
+    # statically already). The unwinder is the system's libgcc_s, which every
+    # glibc system has: some 24 KiB less than linking it in, and it needs no
+    # function of a newer glibc. Code and read-only data share one segment,
+    # which saves two pages of padding.
+    target_link_options(${stub} PRIVATE -static-libstdc++ -shared-libgcc
       $<${VORN_STUB_SHIPS}:-no-pie -Wl,-z,noseparate-code>)
+  endif()
+  if(VORN_STUB_PORTABLE)
+    file(GLOB old_glibc CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/posix/old_glibc/*.cpp)
+    target_sources(${stub} PRIVATE ${old_glibc})
+    # Their symbol versions must reach the linker as written.
+    set_source_files_properties(${old_glibc} PROPERTIES COMPILE_OPTIONS -fno-lto)
+    # Before glibc 2.34 the thread functions are libpthread's.
+    target_link_options(${stub} PRIVATE
+      -Wl,--wrap=__libc_start_main,--wrap=pthread_create,--wrap=pthread_join,--wrap=pthread_sigmask
+      -Wl,--push-state,--no-as-needed,-l:libpthread.so.0,--pop-state)
   endif()
 endfunction()

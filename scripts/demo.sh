@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The first command on a fresh machine: builds everything, makes a
+# The first command on a fresh machine: builds vorn and the stub, makes a
 # self-extractor of the sample directory with vorn, and runs it to list,
 # test and extract its files into a new directory. Everything it makes is
 # under build/demo.
@@ -11,9 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
 step() { printf '\n%s$ %s%s\n' "$bold" "$*" "$plain"; }
 
-scripts/install-deps.sh
+scripts/install-deps.sh cmake make g++ libcli11-dev  # what the demo needs, no more
 echo "Building in build/native (a few minutes the first time)..."
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
 cmake --build build/native -j "$jobs" >/dev/null
 vorn=$PWD/build/native/bin/vorn
 

@@ -10,10 +10,11 @@ werror=${VORN_WERROR:-OFF}
 
 scripts/install-deps.sh
 
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="$werror" -DVORN_BENCH=ON
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="$werror" -DVORN_TESTS=ON \
+  -DVORN_BENCH=ON
 cmake --build build/native -j "$jobs"
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="$werror"
+  -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="$werror" -DVORN_TESTS=ON
 cmake --build build/windows -j "$jobs"
 # The native vorn keeps its own copy of the Windows stub for sfx --windows.
 cmake --build build/native --target vorn_windows_stub

@@ -15,13 +15,12 @@ std::filesystem::path recorded_name(const std::filesystem::path& path) {
 mapped_name map_component(const std::string& native_component, std::uint8_t codeset) {
   mapped_name mapped;
   // Native names on Windows cannot hold a backslash; on POSIX one would
-  // split the name in two on extraction.
-  if (native_component.find('\\') != std::string::npos) {
-    mapped.refusal = "the name holds a backslash, which an archive takes for a directory separator";
-    return mapped;
-  }
+  // split the name in two on extraction. Sought in the UTF-8 form: a byte
+  // 0x5C in a Shift-JIS name may be the second half of a character.
   from_native(native_component, mapped.internal);
-  if (!is_representable(codeset, mapped.internal)) {
+  if (mapped.internal.find('\\') != std::string::npos) {
+    mapped.refusal = "the name holds a backslash, which an archive takes for a directory separator";
+  } else if (!is_representable(codeset, mapped.internal)) {
     mapped.refusal = std::string("the name cannot be stored in code set ") + codeset_name(codeset);
   } else if (!is_safe_entry_path(mapped.internal)) {
     mapped.refusal =

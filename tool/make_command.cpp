@@ -11,6 +11,7 @@
 #include "archive/writer.hpp"
 #include "platform/console.hpp"
 #include "platform/name_rules.hpp"
+#include "platform/native_path.hpp"
 #include "platform/text.hpp"
 #include "tool/case_collisions.hpp"
 #include "tool/entry_listing.hpp"
@@ -42,22 +43,21 @@ void make_executable(const fs::path& path) {
 // The stub to use, or empty after reporting why there is none.
 std::string chosen_stub(const tool_options& options, const std::string& program) {
   if (!options.stub.empty()) return options.stub;
-  const fs::path stub = installed_stub(program, options.windows_stub);
+  const fs::path stub = installed_stub(path_from_native(program), options.windows_stub);
   std::error_code error;
   if (!fs::is_regular_file(stub, error)) {
-    report_failure(stub.string(), std::string("no ") +
+    report_failure(native_string(stub), std::string("no ") +
                                       (options.windows_stub ? "Windows " : "") +
                                       "self-extractor stub here; give one with --stub FILE");
     return {};
   }
-  return stub.string();
+  return native_string(stub);
 }
 
-// A stub for Windows: the installed one, or any other named *.exe.
-bool for_windows(const tool_options& options) {
-  const std::string& stub = options.stub;
+// A stub for Windows: named *.exe, as the installed Windows stub is and, on
+// Windows, the native one.
+bool for_windows(const std::string& stub) {
   constexpr std::string_view suffix = ".exe";
-  if (options.windows_stub) return true;
   if (stub.size() < suffix.size()) return false;
   std::string ending = stub.substr(stub.size() - suffix.size());
   for (char& c : ending) {
@@ -94,7 +94,7 @@ void print_summary(const std::string& output, const written_archive& written) {
     data += entry.original_size;
   }
   std::error_code error;
-  const std::uintmax_t size = fs::file_size(output, error);
+  const std::uintmax_t size = fs::file_size(path_from_native(output), error);
   std::printf("%s: %zu %s, %zu %s, %llu bytes of data in %llu bytes\n",
               without_control_bytes(output).c_str(), files, files == 1 ? "file" : "files",
               written.entries.size() - files,
@@ -129,12 +129,12 @@ int run_make_command(const tool_options& options, const std::string& program) {
   tree_options.follow_links = options.follow_links;
   tree_options.access_times = !options.no_atime;
   tree_options.creation_times = !options.no_ctime;
-  tree_options.leave_out = fs::absolute(options.output).lexically_normal();
+  tree_options.leave_out = fs::absolute(path_from_native(options.output)).lexically_normal();
   const source_tree tree = collect_sources(options.paths, tree_options);
   for (const source_notice& warning : tree.warnings) report_warning(warning.source, warning.text);
   for (const source_notice& error : tree.errors) report_failure(error.source, error.text);
   if (!tree.errors.empty()) return EXIT_FAILED;
-  if (sfx && for_windows(options)) {
+  if (sfx && for_windows(stub)) {
     warn_of_names_windows_forbids(tree.entries);
     warn_of_case_collisions(tree.entries);
   }
@@ -160,7 +160,7 @@ int run_make_command(const tool_options& options, const std::string& program) {
     return EXIT_FAILED;
   }
   if (bar) bar->finish();
-  if (sfx) make_executable(options.output);
+  if (sfx) make_executable(path_from_native(options.output));
 
   if (options.talk == verbosity::verbose) {
     std::fputs(listing_heading(true).c_str(), stdout);

@@ -7,6 +7,7 @@
 
 #include "archive/writer_error.hpp"
 #include "platform/file.hpp"
+#include "platform/native_path.hpp"
 #include "platform/paths.hpp"
 #include "platform/source_status.hpp"
 #include "platform/text.hpp"
@@ -50,8 +51,8 @@ class tree_walker {
   }
 
   void add_path(const std::string& typed) {
-    const fs::path source(typed);
-    const std::string name = recorded_name(source).string();
+    const fs::path source = path_from_native(typed);
+    const std::string name = native_string(recorded_name(source));
     if (name.empty()) {
       tree_.errors.push_back({typed, "has no name of its own to record; name what it holds"});
       return;
@@ -83,7 +84,7 @@ class tree_walker {
   void visit(const fs::path& source, const fs::path& absolute, const std::string& archive_path,
              const source_status& queried) {
     const source_status status = within_latest_time(queried);
-    const std::string source_text = source.string();
+    const std::string source_text = native_string(source);
     if (status.kind != source_kind::regular && status.kind != source_kind::directory) {
       skip(source_text, status.kind, kind_refusal(status.kind));
       return;
@@ -117,7 +118,7 @@ class tree_walker {
 
   void visit_directory(const fs::path& source, const fs::path& absolute,
                        const std::string& archive_path, const source_status& status) {
-    const std::string source_text = source.string();
+    const std::string source_text = native_string(source);
     fs::path canonical;
     if (options_.follow_links) {
       std::error_code error;
@@ -130,7 +131,7 @@ class tree_walker {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-      names.push_back(it->path().filename().string());
+      names.push_back(native_string(it->path().filename()));
     }
     if (error) {
       skip(source_text, status.kind, "its contents cannot be listed");
@@ -141,14 +142,15 @@ class tree_walker {
 
     ancestors_.push_back(canonical);
     for (const std::string& name : names) {
-      visit_child(source / name, absolute / name, archive_path, name);
+      const fs::path child = path_from_native(name);
+      visit_child(source / child, absolute / child, archive_path, name);
     }
     ancestors_.pop_back();
   }
 
   void visit_child(const fs::path& source, const fs::path& absolute,
                    const std::string& parent_archive_path, const std::string& name) {
-    const std::string source_text = source.string();
+    const std::string source_text = native_string(source);
     const std::string internal_source = internal_path(source_text);
     source_status status;
     const bool known = !internal_source.empty() &&

@@ -13,19 +13,32 @@
 # A missing file stands for empty output. VORN_E2E_BLESS=1 writes the files
 # from what the run gave, to be read and committed.
 #
+# Given an emulator after "--" (the Windows build's scripts/wine-run.sh and
+# its prefix), vorn and the self-extractors run through it. The Windows
+# runtime ends its text lines with CR LF: expectations keep LF alone, and a
+# CR goes before each LF of the expected standard output and error.
+#
 # Usage: run_case.sh CASE_SCRIPT WORK_DIR VORN STUB BUILD_DIR [MAKE_SFX FIXTURES_DIR]
+#                    [-- EMULATOR...]
 # Exit status: 0 pass, 1 fail, 77 skipped (the script called `skip`).
 set -euo pipefail
 # shellcheck source=tests/support/case_script.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/case_script.sh"
 
-case_script=$(realpath "$1")
-work=$2
-VORN_PROGRAM=$(realpath "$3")
-STUB=$(realpath "$4")
-BUILD_DIR=$(realpath "$5")
-MAKE_SFX=${6:+$(realpath "$6")}
-FIXTURES=${7:+$(realpath "$7")}
+positional=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+  positional+=("$1")
+  shift
+done
+[ $# -eq 0 ] || shift
+emulator=("$@")
+case_script=$(realpath "${positional[0]}")
+work=${positional[1]}
+VORN_PROGRAM=$(realpath "${positional[2]}")
+STUB=$(realpath "${positional[3]}")
+BUILD_DIR=$(realpath "${positional[4]}")
+MAKE_SFX=${positional[5]:+$(realpath "${positional[5]}")}
+FIXTURES=${positional[6]:+$(realpath "${positional[6]}")}
 export VORN_PROGRAM STUB BUILD_DIR MAKE_SFX FIXTURES
 
 rm -rf "$work"
@@ -43,7 +56,7 @@ umask 022
 # vorn ARGUMENT...: runs the vorn under test, collecting what it writes.
 vorn() {
   local status=0
-  "$VORN_PROGRAM" "$@" >>"$collected/stdout" 2>>"$collected/stderr" || status=$?
+  "${emulator[@]}" "$VORN_PROGRAM" "$@" >>"$collected/stdout" 2>>"$collected/stderr" || status=$?
   echo "$status" >>"$collected/exit"
 }
 
@@ -51,7 +64,7 @@ vorn() {
 # its own tests, so only its exit status is shown.
 run_sfx() {
   local status=0
-  "$@" >/dev/null 2>&1 </dev/null || status=$?
+  "${emulator[@]}" "$@" >/dev/null 2>&1 </dev/null || status=$?
   printf '%s %s: exit %s\n' "${1##*/}" "${2-}" "$status"
 }
 
@@ -109,10 +122,20 @@ for kind in "${kinds[@]}"; do
   actual=$(actual_of "$kind")
   expected=$case_script.$kind
   if [ "${VORN_E2E_BLESS:-0}" = 1 ]; then
-    if [ -s "$actual" ]; then cp "$actual" "$expected"; else rm -f "$expected"; fi
+    if [ ! -s "$actual" ]; then
+      rm -f "$expected"
+    elif [ ${#emulator[@]} -gt 0 ] && [[ $kind == std* ]]; then
+      perl -0777 -pe 's/\r\n/\n/g' "$actual" >"$expected"
+    else
+      cp "$actual" "$expected"
+    fi
     continue
   fi
   [ -e "$expected" ] || expected=/dev/null
+  if [ ${#emulator[@]} -gt 0 ] && [[ $kind == std* ]]; then
+    perl -0777 -pe 's/\n/\r\n/g' "$expected" >"$collected/expected.$kind"
+    expected=$collected/expected.$kind
+  fi
   if ! cmp -s "$expected" "$actual"; then
     echo "--- $kind differs (expected, then actual):" >&2
     diff -u <(cat -A "$expected") <(cat -A "$actual") >&2 || true
