@@ -14,8 +14,9 @@ bool is_c1(std::uint32_t value) { return value >= 0x80 && value <= 0x9F; }
 
 // Control characters of UTF-8 text as '?', read as the converters read it:
 // a control character (an overlong form included) is one '?', and so is
-// each C1 byte of a broken sequence.
-std::string utf8_without_controls(const std::string& text) {
+// each C1 byte of a broken sequence. In internal text NATIVE_BACKSLASH, one
+// byte, is a backslash of a native name, and stays.
+std::string utf8_without_controls(const std::string& text, bool internal) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t next = 0; next < text.size();) {
@@ -23,8 +24,10 @@ std::string utf8_without_controls(const std::string& text) {
     const utf8_character character = read_utf8_character(text, next);
     if (!character.broken) {
       const std::uint32_t value = character.value;
+      const bool backslash = internal && next - start == 1 && text[start] == NATIVE_BACKSLASH;
       const bool control =
-          (value < 0x80 && is_c0_or_delete(static_cast<std::uint8_t>(value))) || is_c1(value);
+          !backslash && ((value < 0x80 && is_c0_or_delete(static_cast<std::uint8_t>(value))) ||
+                         is_c1(value));
       if (control) {
         shown += '?';
       } else {
@@ -42,7 +45,7 @@ std::string utf8_without_controls(const std::string& text) {
 }  // namespace
 
 std::string without_control_bytes(std::string native) {
-  if (native_codeset() == CODESET_UTF8) return utf8_without_controls(native);
+  if (native_codeset() == CODESET_UTF8) return utf8_without_controls(native, false);
   for (char& c : native) {
     if (is_c0_or_delete(static_cast<std::uint8_t>(c))) c = '?';
   }
@@ -50,7 +53,7 @@ std::string without_control_bytes(std::string native) {
 }
 
 std::string console_name(const std::string& utf8) {
-  return without_control_bytes(to_native(utf8_without_controls(utf8)));
+  return without_control_bytes(to_native(utf8_without_controls(utf8, true)));
 }
 
 }  // namespace vorn

@@ -24,7 +24,12 @@ inline constexpr std::uint8_t CODESET_EUCJP = 18;
 std::uint8_t native_codeset();
 
 // UTF-8 to the platform's native form and back. On POSIX the native form of
-// a path uses '/' where the internal form has '\'.
+// a path uses '/' where the internal form has '\', and a backslash of a
+// native name, which is no separator there, is NATIVE_BACKSLASH inside: no
+// other internal text holds that byte (archives store their separator as
+// NUL, which reads as '\'), so a user's path with a backslash in a name is
+// used as given.
+inline constexpr char NATIVE_BACKSLASH = '\0';
 void to_native(const std::string& utf8, std::string& out);
 void from_native(const std::string& native, std::string& out);
 std::string to_native(const std::string& utf8);

@@ -18,7 +18,7 @@ mapped_name map_component(const std::string& native_component, std::uint8_t code
   // split the name in two on extraction. Sought in the UTF-8 form: a byte
   // 0x5C in a Shift-JIS name may be the second half of a character.
   from_native(native_component, mapped.internal);
-  if (mapped.internal.find('\\') != std::string::npos) {
+  if (mapped.internal.find_first_of(std::string("\\") + NATIVE_BACKSLASH) != std::string::npos) {
     mapped.refusal = "the name holds a backslash, which an archive takes for a directory separator";
   } else if (!is_representable(codeset, mapped.internal)) {
     mapped.refusal = std::string("the name cannot be stored in code set ") + codeset_name(codeset);

@@ -1,5 +1,7 @@
 // Native text on POSIX: names and terminals are UTF-8, so the native form is
-// the internal one with '/' as the separator. Code set 17, which archives
+// the internal one with '/' as the separator. A backslash, which is no
+// separator here, is held inside as a NUL byte, so that a name that has one
+// comes back as it was (platform/text.hpp). Code set 17, which archives
 // still store, is converted with the built-in code page 932 table.
 
 #include <algorithm>
@@ -14,10 +16,12 @@ std::uint8_t native_codeset() { return CODESET_UTF8; }
 void to_native(const std::string& utf8, std::string& out) {
   out = utf8;
   std::replace(out.begin(), out.end(), '\\', '/');
+  std::replace(out.begin(), out.end(), NATIVE_BACKSLASH, '\\');
 }
 
 void from_native(const std::string& native, std::string& out) {
   out = native;
+  std::replace(out.begin(), out.end(), '\\', NATIVE_BACKSLASH);
   std::replace(out.begin(), out.end(), '/', '\\');
 }
 

@@ -26,7 +26,6 @@ TEST_P(ConsoleName, ShowsEveryControlCharacterAsQuestionMark) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ConsoleName,
     ::testing::Values(shown_case{"a\x1b[31mb", "a?[31mb"}, shown_case{"x\r\n\t\x7f", "x????"},
-                      shown_case{std::string("x\0y", 3), "x?y"},
                       // C1: U+009B is a one-character CSI to many terminals, as is the raw byte.
                       shown_case{"x\xC2\x9By", "x?y"}, shown_case{"\xC2\x80\xC2\x9F", "??"},
                       shown_case{"x\x9By", "x?y"}, shown_case{"x\x85", "x?"},

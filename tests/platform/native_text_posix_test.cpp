@@ -21,6 +21,8 @@ TEST(NativeTextPosix, SeparatorsTurnAtTheBoundary) {
       {"dir\\sub\\\xE3\x81\x82.txt", "dir/sub/\xE3\x81\x82.txt"},
       {"\\\\", "//"},
       {"broken\xFF\xE3\\", "broken\xFF\xE3/"},
+      // A backslash of a native name is no separator.
+      {std::string("we\0ird\\x.sfx", 12), "we\\ird/x.sfx"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.internal);

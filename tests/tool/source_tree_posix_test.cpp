@@ -95,7 +95,7 @@ TEST_F(SourceTreeTest, RecordsTimesAndTheReadOnlyBit) {
             (std::vector<std::string>{"d tree", "f tree\\read-only", "f tree\\writable"}));
   for (const writer_entry& entry : tree.entries) {
     source_status status;
-    ASSERT_TRUE(query_source_status(from_native(entry.source_file.empty() ? "tree" : entry.source_file),
+    ASSERT_TRUE(query_source_status(entry.source_file.empty() ? from_native("tree") : entry.source_file,
                                     false, status));
     EXPECT_EQ(entry.mtime, entry.is_dir ? FIXED_MTIME - 10 : FIXED_MTIME) << entry.path;
     // A directory's access time moves as it is listed; only files keep theirs.
