@@ -197,6 +197,11 @@ int extraction::extract_file(const entry_record& entry, progress_fn progress, vo
   if (result != OK) return result;
   if (~context.crc != entry.crc) return ERR_CRC;
 
+  // An entry that declared more than its data holds no more disk than its
+  // data; before the times, which cutting the file would move.
+  if (file.seek(0, SEEK_FROM_CURRENT) < std::int64_t{entry.original_size}) {
+    file.release_reserved_space();
+  }
   file.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
                  (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
   // The recorded bits replace what the new file got; a read-only attribute

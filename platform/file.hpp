@@ -24,6 +24,11 @@ inline constexpr int PERMISSION_READ = 0x100;
 inline constexpr int PERMISSION_WRITE = 0x080;
 inline constexpr int PERMISSION_READ_WRITE = PERMISSION_READ | PERMISSION_WRITE;
 
+// Origins of file_handle::seek, the runtime's values.
+inline constexpr int SEEK_FROM_START = 0;
+inline constexpr int SEEK_FROM_CURRENT = 1;
+inline constexpr int SEEK_FROM_END = 2;
+
 // Mode word bits of file_status, as the Windows runtime reports them.
 inline constexpr std::uint16_t MODE_DIRECTORY = 0x4000;
 inline constexpr std::uint16_t MODE_REGULAR = 0x8000;
@@ -62,7 +67,7 @@ class file_handle {
   void close();
   int read(void* buffer, int count);
   int write(const void* buffer, int count);
-  // origin: 0 from the start, 1 from the current position, 2 from the end.
+  // origin: SEEK_FROM_START, SEEK_FROM_CURRENT or SEEK_FROM_END.
   std::int64_t seek(std::int64_t offset, int origin);
   // Fills `status` for the open file; 0 or -1. Nothing is flushed.
   int stat(file_status& status);
@@ -72,8 +77,13 @@ class file_handle {
   void set_times(std::int32_t write_time, const std::int32_t* creation_time,
                  const std::int32_t* access_time);
   // True when the file can grow by `count` bytes on its volume; the file is
-  // left as it was, positioned at its end (unchanged for a count of 0).
+  // left as it was, positioned at its end (unchanged for a count of 0). The
+  // space may stay reserved past the file's end for the writes that follow,
+  // until release_reserved_space.
   bool can_extend(std::uint64_t count);
+  // Gives back whatever can_extend reserved that the file's data did not
+  // take; for when the file is written, before it is closed.
+  void release_reserved_space();
   // Applies the attribute word, as set_attributes does by path.
   void set_attributes(std::uint32_t attributes);
   // Sets the POSIX permission bits (masked to PERMISSION_BITS) exactly,

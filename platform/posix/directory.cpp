@@ -54,6 +54,8 @@ bool directory_handle::open(const std::string& path) {
   return true;
 }
 
+// Opened first, made only when missing: most directories on an entry's
+// way are there already.
 child_directory directory_handle::open_child(const std::string& name, bool make,
                                              directory_handle& child) const {
   child.close();
@@ -63,26 +65,28 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
     return child_directory::failed;
   }
   const int parent = held_->descriptor;
+  const auto open_directory = [&]() {
+    if (fails("open", path_, name)) return -1;
+    return ::openat(parent, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  };
+  int descriptor = open_directory();
   int make_error = 0;
-  if (make) {
+  if (descriptor == -1 && errno == ENOENT && make) {
     if (fails("mkdir", path_, name) || ::mkdirat(parent, native.c_str(), 0777) != 0) {
       if (errno != EEXIST) make_error = errno;
     }
-  }
-  int descriptor = -1;
-  if (!fails("open", path_, name)) {
-    descriptor = ::openat(parent, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (make_error == 0) descriptor = open_directory();
   }
   if (descriptor != -1) {
     child.held_ = std::make_shared<const held_directory>(descriptor);
     child.path_ = path_join(path_, name);
     return child_directory::opened;
   }
-  const int open_error = errno;
+  const int open_error = make_error != 0 ? make_error : errno;
   struct stat native_status;
   if (::fstatat(parent, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0) {
-    errno = posix::windows_error(make_error != 0 ? make_error : errno);
-    return errno == ENOENT && make_error == 0 ? child_directory::missing : child_directory::failed;
+    errno = posix::windows_error(open_error);
+    return open_error == ENOENT ? child_directory::missing : child_directory::failed;
   }
   if (S_ISLNK(native_status.st_mode)) return child_directory::link;
   if (!S_ISDIR(native_status.st_mode)) return child_directory::not_directory;
