@@ -5,14 +5,17 @@
 # waits, still writing the entry, once the pipe is full. (A shell starts a
 # command in the background with SIGINT ignored, and a program keeps a
 # signal ignored that it was started with; env gives it the default back.)
-[ "$PLATFORM" = native ] || skip "console events of Wine are not signals"
+# Under Wine SIGINT is the console's Ctrl+C event; SIGTERM and SIGHUP end
+# Wine itself, and Windows has no such signals.
+signals=(INT TERM HUP)
+[ "$PLATFORM" = wine ] && signals=(INT)
 make_sfx long_entry
-for signal in INT TERM HUP; do
+for signal in "${signals[@]}"; do
   mkdir -p "new-$signal" "old-$signal"
   echo "old bytes" >"old-$signal/big.bin"
   for place in "new-$signal" "old-$signal"; do
     mkfifo progress
-    env --default-signal=INT "$SFX" "eyw=$place" >progress 2>/dev/null &
+    env --default-signal=INT "${emulator[@]}" "$SFX" "eyw=$place" >progress 2>/dev/null &
     program=$!
     exec 3<progress
     head -c 4096 <&3 | grep -q "Unpacking big.bin"
