@@ -73,13 +73,15 @@ std::string unknown_date(bool date_only) {
 
 }  // namespace
 
-// Windows' runtime refuses negative times and local dates before 1970,
-// glibc converts them; refusing both here gives one output everywhere.
+// Every time the runtime converts is shown, a local date before 1970 too
+// (the first hours after 1970 UTC, west of it). A negative count is a
+// stored time of 2^31 or more, which Windows' runtime refuses; it is
+// refused here on every system, so that it prints the same everywhere.
 std::string format_date(std::int32_t time, bool date_only) {
   if (time < 0) return unknown_date(date_only);
   const std::time_t seconds = time;
   std::tm local{};
-  if (!to_local_time(seconds, local) || local.tm_year < 70) return unknown_date(date_only);
+  if (!to_local_time(seconds, local)) return unknown_date(date_only);
   char text[80];  // room for any int fields, so nothing is ever cut
   if (date_only) {
     format_into(text, sizeof text, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1,
