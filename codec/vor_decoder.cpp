@@ -6,13 +6,17 @@
 #include <cstring>
 
 #include "archive/result_code.hpp"
+#include "platform/fault_injection.hpp"
 
 namespace vorn {
 
 int vor_create(void** state_out) {
   // vor_state is a plain aggregate, so calloc's zeroed bytes are a valid,
   // zero-filled object.
-  auto* state = static_cast<vor_state*>(std::calloc(1, sizeof(vor_state)));
+  using fault_injection::fault_kind;
+  auto* state = fault_injection::fails(fault_kind::allocation, "calloc")
+                    ? nullptr
+                    : static_cast<vor_state*>(std::calloc(1, sizeof(vor_state)));
   if (state == nullptr) return ERR_NO_MEMORY;
   state->stored_sub_table = STORED_SUB_TABLE;
   *state_out = state;

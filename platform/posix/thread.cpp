@@ -54,7 +54,7 @@ struct system_thread::state {
 system_thread::system_thread(entry run, void* context)
     : state_(std::make_unique<state>(state{{run, context}, {}})) {
   const interruption_hold blocked_in_the_new_thread;
-  if (fault_injection::fail_here("pthread_create") ||
+  if (fault_injection::fails(fault_injection::fault_kind::thread_start, "pthread_create") ||
       pthread_create(&state_->thread, nullptr, thread_start, &state_->body) != 0) {
     throw thread_start_error();
   }
