@@ -88,9 +88,11 @@ bool arc_handle_valid(const archive_handle* handle);
 // Writes one entry to `path` (its own dir and name when empty).
 int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
                 progress_fn progress, void* user_data);
-// Positions the archive file at the entry's data; a failed seek shows up
-// later, as data that do not decode or fail their CRC-32.
-void seek_to_data(archive_handle& handle, const entry_record& entry);
+// Where the entry's data begin in the archive file. A position past the
+// file's end shows up later, as data that do not decode or fail their CRC-32.
+inline std::int64_t data_position(const entry_record& entry) {
+  return entry.header_pos + entry.header_size;
+}
 
 // Decodes one entry and checks its CRC-32, writing nothing.
 int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,

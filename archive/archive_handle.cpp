@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "archive/archive.hpp"
@@ -31,31 +32,29 @@ int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags)
   *out = nullptr;
   if ((flags & ~KNOWN_FLAGS) != 0) return ERR_INVALID_PARAM;
 
-  auto* handle = new (std::nothrow) archive_handle;
-  if (handle == nullptr) return ERR_NO_MEMORY;
-  handle->path = path;
+  std::unique_ptr<archive_handle> handle(new (std::nothrow) archive_handle);
+  if (!handle) return ERR_NO_MEMORY;
   if (flags & ARC_MODE_256) handle->mode = 256;
   int open_flags = OPEN_BINARY | OPEN_RANDOM;
   if (flags & ARC_CREATE) open_flags |= OPEN_CREATE;
   if (!(flags & ARC_READ_ONLY)) open_flags |= OPEN_READ_WRITE;
   const int share = (flags & ARC_DENY_WRITE) ? SHARE_DENY_WRITE : SHARE_DENY_READ_WRITE;
 
-  if (!handle->file.open(path, open_flags, share, PERMISSION_READ_WRITE)) {
-    const int code = open_error_code(errno);
-    delete handle;
-    return code;
-  }
-
   bool stub_ok = true;
   try {
+    handle->path = path;
+    if (!handle->file.open(path, open_flags, share, PERMISSION_READ_WRITE)) {
+      return open_error_code(errno);
+    }
     file_status status;
     require(handle->file.stat(status) == 0, ERR_CORRUPT);
     if (status.size != 0) stub_ok = read_catalogue(*handle);
   } catch (const vorn_error& error) {
-    delete handle;
     return error.code();
+  } catch (const std::bad_alloc&) {
+    return ERR_NO_MEMORY;
   }
-  *out = handle;
+  *out = handle.release();
   return stub_ok ? OK : ERR_BAD_STUB;
 }
 

@@ -1,7 +1,8 @@
 #include "archive/decode_ahead.hpp"
 
 #include <algorithm>
-#include <mutex>
+#include <bit>
+#include <new>
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
@@ -12,72 +13,72 @@
 namespace vorn {
 namespace {
 
-// Memory that entries decoded ahead may hold (their data and what it decodes
-// to), and the largest entry worth decoding ahead; larger ones wait for their
-// turn. The window reaches far, so that the workers go on while one of them
-// is busy with a large entry at the window's front.
+// Memory that decoding ahead may hold (the entries' data, what they decode
+// to, the records of their writes and the spare buffers), and the largest
+// entry worth decoding ahead; larger ones wait for their turn. The window
+// reaches far, so that the workers go on while one of them is busy with a
+// large entry at the window's front.
 constexpr std::uint64_t AHEAD_BUDGET = 64u << 20;
 constexpr std::uint64_t AHEAD_ENTRY_LIMIT = 8u << 20;
 constexpr std::size_t AHEAD_ENTRIES = 2048;
-
-std::uint64_t ahead_cost(const entry_record& entry) {
-  return std::uint64_t{entry.compressed_size} + entry.original_size;
-}
+// Room is made for the writes of blocks that decode to this much on average
+// (the archiver fills every block but the last); an entry of smaller blocks
+// waits for its turn.
+constexpr std::uint32_t SMALLEST_AVERAGE_WRITE = 4096;
 
 bool worth_decoding_ahead(const entry_record& entry) {
-  return !entry.is_dir && entry.method == METHOD_VOR && ahead_cost(entry) <= AHEAD_ENTRY_LIMIT;
+  return !entry.is_dir && entry.method == METHOD_VOR &&
+         std::uint64_t{entry.compressed_size} + entry.original_size <= AHEAD_ENTRY_LIMIT;
+}
+
+// What a buffer for `size` bytes holds: the next power of two.
+std::size_t buffer_capacity(std::size_t size) { return size == 0 ? 0 : std::bit_ceil(size); }
+
+// The list of spare buffers for a capacity: its log2, rounded down.
+std::size_t size_class(std::size_t capacity) {
+  return static_cast<std::size_t>(std::countr_zero(std::bit_floor(capacity)));
 }
 
 }  // namespace
 
-struct decode_ahead::decoded_entry {
+struct decode_ahead::decoded_entry final : parallel_decoder::decode_job {
   struct recorded_write {
-    std::size_t offset;
-    int length;
+    std::uint32_t offset;
+    std::uint32_t length;
     std::uint32_t consumed;
   };
 
-  std::size_t index = 0;
-  entry_record entry;
-  job_done done;
+  decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive)
+      : index(entry_index), entry(record), file(archive) {}
+  // On a worker, into the buffers the calling thread reserved: nothing here allocates.
+  void decode(vor_state& state) override;
+
+  const std::size_t index;
+  const entry_record& entry;
+  file_handle& file;
   bool usable = false;  // false: decode at the entry's turn instead
-  std::vector<std::uint8_t> input;  // the entry's data as the file holds it
+  buffer input;         // the entry's data as the file holds it
   std::uint32_t input_position = 0;
-  std::vector<std::uint8_t> output;
+  buffer output;
   std::vector<recorded_write> writes;
   int result = OK;
   std::uint32_t final_consumed = 0;
   std::uint32_t crc = 0xFFFFFFFFu;  // register over all of `output`
+  std::uint64_t charge = 0;         // what window_bytes_ counts for this entry
 };
 
-decode_ahead::decode_ahead(archive_handle& handle, unsigned workers)
-    : handle_(handle), worker_files_(workers), decoder_(workers) {}
-
-decode_ahead::~decode_ahead() {
-  for (auto& decoded : ahead_) decoded->done.wait();
-}
-
-void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned worker) {
-  auto& file = worker_files_[worker];
-  if (!file) {
-    file = std::make_unique<file_handle>();
-    file->open(handle_.path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ_WRITE);
-  }
-  const entry_record& entry = decoded.entry;
-  if (!file->is_open() || file->seek(entry.header_pos + entry.header_size, 0) < 0) return;
-  decoded.input = take_buffer();
-  decoded.input.resize(entry.compressed_size);
-  decoded.output = take_buffer();
-  decoded.output.reserve(entry.original_size);
+void decode_ahead::decoded_entry::decode(vor_state& state) {
+  input.resize(entry.compressed_size);
   std::size_t filled = 0;
-  while (filled < decoded.input.size()) {
-    const int count = file->read(decoded.input.data() + filled,
-                                 static_cast<int>(std::min<std::size_t>(decoded.input.size() - filled, 1u << 30)));
+  while (filled < input.size()) {
+    const std::size_t wanted = std::min<std::size_t>(input.size() - filled, 1u << 30);
+    const int count = file.read_at(input.data() + filled, static_cast<int>(wanted),
+                                   data_position(entry) + static_cast<std::int64_t>(filled));
     if (count < 0) return;
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
   }
-  decoded.input.resize(filled);
+  input.resize(filled);
 
   // The reads and writes of the archive's own adapters, on memory: a read
   // gives what the file would give, a write is recorded with its count.
@@ -93,13 +94,14 @@ void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned wor
   };
   const write_fn write = [](const void* data, int length, transfer_context& context) {
     auto& d = *static_cast<decoded_entry*>(context.user_data);
-    // More output than announced: leave it to the entry's turn, within bounds.
-    if (d.output.size() + static_cast<std::size_t>(length) >
-        std::size_t{d.entry.original_size} + VOR_BLOCK_SIZE) {
+    // More output or writes than room was made for: left to the entry's turn.
+    if (d.output.size() + static_cast<std::size_t>(length) > d.entry.original_size ||
+        d.writes.size() == d.writes.capacity()) {
       d.usable = false;
       return 0;
     }
-    d.writes.push_back({d.output.size(), length, context.consumed});
+    d.writes.push_back({static_cast<std::uint32_t>(d.output.size()),
+                        static_cast<std::uint32_t>(length), context.consumed});
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     d.output.insert(d.output.end(), bytes, bytes + length);
     return 1;
@@ -107,55 +109,94 @@ void decode_ahead::decode(decoded_entry& decoded, vor_state& state, unsigned wor
 
   transfer_context context;
   context.compressed_size = entry.compressed_size;
-  context.user_data = &decoded;
-  decoded.usable = true;
-  decoded.result = vor_run(&state, read, write, context);
-  decoded.final_consumed = context.consumed;
-  crc32_update(decoded.crc, decoded.output.data(), static_cast<std::uint32_t>(decoded.output.size()));
-  give_back(std::move(decoded.input));
+  context.user_data = this;
+  usable = true;
+  result = vor_run(&state, read, write, context);
+  final_consumed = context.consumed;
+  crc32_update(crc, output.data(), static_cast<std::uint32_t>(output.size()));
 }
 
-std::vector<std::uint8_t> decode_ahead::take_buffer() {
-  std::lock_guard<system_mutex> lock(spare_guard_);
-  if (spare_buffers_.empty()) return {};
-  std::vector<std::uint8_t> buffer = std::move(spare_buffers_.back());
-  spare_buffers_.pop_back();
-  spare_bytes_ -= buffer.capacity();
-  buffer.clear();
-  return buffer;
+decode_ahead::decode_ahead(archive_handle& handle, unsigned workers)
+    : handle_(handle), decoder_(workers) {}
+
+decode_ahead::~decode_ahead() {
+  for (auto& decoded : ahead_) decoded->wait();
 }
 
-void decode_ahead::give_back(std::vector<std::uint8_t>&& buffer) {
-  std::lock_guard<system_mutex> lock(spare_guard_);
-  // No more than the decoding ahead can use at once.
-  if (spare_bytes_ + buffer.capacity() <= AHEAD_BUDGET) {
-    spare_bytes_ += buffer.capacity();
-    spare_buffers_.push_back(std::move(buffer));
+decode_ahead::buffer decode_ahead::take_buffer(std::size_t size) {
+  if (size == 0) return {};
+  auto& spares = spare_buffers_[size_class(buffer_capacity(size))];
+  if (spares.empty()) return {};
+  buffer taken = std::move(spares.back());
+  spares.pop_back();
+  spare_bytes_ -= taken.capacity();
+  taken.clear();
+  return taken;
+}
+
+void decode_ahead::keep_buffer(buffer&& spare) {
+  const std::size_t capacity = spare.capacity();
+  if (capacity == 0) return;
+  try {
+    spare_buffers_[size_class(capacity)].push_back(std::move(spare));
+    spare_bytes_ += capacity;
+  } catch (const std::bad_alloc&) {
+    buffer().swap(spare);  // no room to keep it: back to the system
   }
+}
+
+bool decode_ahead::make_room(std::uint64_t bytes) {
+  // The largest spare buffers go first: they are the rarest to be taken again.
+  for (auto spares = spare_buffers_.rbegin(); spares != spare_buffers_.rend();) {
+    if (window_bytes_ + spare_bytes_ + bytes <= AHEAD_BUDGET) break;
+    if (spares->empty()) {
+      ++spares;
+      continue;
+    }
+    spare_bytes_ -= spares->back().capacity();
+    spares->pop_back();
+  }
+  return window_bytes_ + spare_bytes_ + bytes <= AHEAD_BUDGET;
+}
+
+bool decode_ahead::schedule(std::size_t index) {
+  const entry_record& entry = handle_.entries[index];
+  const std::size_t writes_room = entry.original_size / SMALLEST_AVERAGE_WRITE + 2;
+  const std::uint64_t charge = buffer_capacity(entry.compressed_size) +
+                               buffer_capacity(entry.original_size) +
+                               writes_room * sizeof(decoded_entry::recorded_write) +
+                               sizeof(decoded_entry);
+  // Spare buffers are taken before room is made, so that none is freed that
+  // this entry could use.
+  buffer input = take_buffer(entry.compressed_size);
+  buffer output = take_buffer(entry.original_size);
+  if (make_room(charge)) {
+    try {
+      auto decoded = std::make_unique<decoded_entry>(index, entry, handle_.file);
+      input.reserve(buffer_capacity(entry.compressed_size));
+      output.reserve(buffer_capacity(entry.original_size));
+      decoded->writes.reserve(writes_room);
+      decoded->input = std::move(input);
+      decoded->output = std::move(output);
+      decoded->charge = charge;
+      ahead_.push_back(std::move(decoded));
+      window_bytes_ += charge;
+      decoder_.submit(*ahead_.back());
+      return true;
+    } catch (const std::bad_alloc&) {
+      // The entry waits for its turn.
+    }
+  }
+  keep_buffer(std::move(input));
+  keep_buffer(std::move(output));
+  return false;
 }
 
 void decode_ahead::schedule_from(std::size_t first) {
   const auto& entries = handle_.entries;
   next_to_schedule_ = std::max(next_to_schedule_, first);
   while (next_to_schedule_ < entries.size() && ahead_.size() < AHEAD_ENTRIES) {
-    const entry_record& entry = entries[next_to_schedule_];
-    if (worth_decoding_ahead(entry)) {
-      if (bytes_ahead_ + ahead_cost(entry) > AHEAD_BUDGET) break;
-      auto decoded = std::make_unique<decoded_entry>();
-      decoded->index = next_to_schedule_;
-      decoded->entry = entry;
-      decoded_entry* target = decoded.get();
-      decoder_.submit(decoded->done, [this, target](vor_state& state, unsigned worker) {
-        // Running out of memory here only means the entry waits for its turn.
-        try {
-          decode(*target, state, worker);
-        } catch (...) {
-          target->usable = false;
-        }
-      });
-      bytes_ahead_ += ahead_cost(entry);
-      ahead_.push_back(std::move(decoded));
-    }
+    if (worth_decoding_ahead(entries[next_to_schedule_]) && !schedule(next_to_schedule_)) break;
     ++next_to_schedule_;
   }
 }
@@ -169,17 +210,21 @@ void decode_ahead::schedule_from(std::size_t first) {
 // need.
 void decode_ahead::top_up_from(std::size_t first) {
   const bool few_entries = ahead_.size() < std::size_t{2} * decoder_.workers();
-  const bool half_drained = bytes_ahead_ <= AHEAD_BUDGET / 2 && ahead_.size() <= AHEAD_ENTRIES / 2;
+  const bool half_drained =
+      window_bytes_ <= AHEAD_BUDGET / 2 && ahead_.size() <= AHEAD_ENTRIES / 2;
   if (few_entries || half_drained || decoder_.workers_all_busy()) schedule_from(first);
+}
+
+void decode_ahead::retire(std::unique_ptr<decoded_entry> decoded) {
+  window_bytes_ -= decoded->charge;
+  keep_buffer(std::move(decoded->input));
+  keep_buffer(std::move(decoded->output));
 }
 
 int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
   const auto& entries = handle_.entries;
   const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
-  if (!in_catalogue) {
-    seek_to_data(handle_, entry);
-    return decoder_.run(transfer_read, write, context);
-  }
+  if (!in_catalogue) return decoder_.run(transfer_read, write, context);
   const auto index = static_cast<std::size_t>(&entry - entries.data());
   // Nothing decoded ahead this far (the first entry of a walk, or one past
   // what the window reached): an entry whose data fit one block, which one
@@ -195,17 +240,15 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   while (!ahead_.empty() && ahead_.front()->index <= index) {
     std::unique_ptr<decoded_entry> front = std::move(ahead_.front());
     ahead_.pop_front();
-    front->done.wait();
-    bytes_ahead_ -= ahead_cost(front->entry);
-    if (front->index == index) {
+    front->wait();
+    if (front->index == index && front->usable) {
       decoded = std::move(front);
     } else {
-      give_back(std::move(front->output));
+      retire(std::move(front));
     }
   }
-  if (!decoded || !decoded->usable) {
+  if (!decoded) {
     // Decoded now, its blocks side by side.
-    seek_to_data(handle_, entry);
     const int result = decoder_.run(transfer_read, write, context);
     top_up_from(index + 1);
     return result;
@@ -218,13 +261,15 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   bool accepted = true;
   for (const auto& recorded : decoded->writes) {
     context.consumed = recorded.consumed;
-    accepted = write(decoded->output.data() + recorded.offset, recorded.length, context) != 0;
+    accepted = write(decoded->output.data() + recorded.offset, static_cast<int>(recorded.length),
+                     context) != 0;
     if (!accepted) break;
   }
   context.crc_precomputed = false;
   if (accepted) context.consumed = decoded->final_consumed;
-  give_back(std::move(decoded->output));
-  return accepted ? decoded->result : ERR_DISK_FULL;
+  const int result = accepted ? decoded->result : ERR_DISK_FULL;
+  retire(std::move(decoded));
+  return result;
 }
 
 }  // namespace vorn

@@ -3,16 +3,23 @@
 //
 // The commands walk the catalogue in order, one entry at a time. While one
 // entry is being written, the VOR entries after it are read through the
-// workers' own handles on the archive and decoded into memory, within a
-// fixed budget. At an entry's turn its recorded writes are replayed through
-// the caller's write function, each with the `consumed` count the codec had
-// when it made that write, and then the codec's own result is returned: the
-// caller sees the same writes, progress reports and result as from a run of
-// the codec at that moment. Nothing reaches the caller's write function
-// before the entry's turn. An entry that was not decoded ahead, or that
-// decoded to more than its size announced, is decoded then, its blocks side
-// by side.
+// handle's open file, by positional reads that leave its position alone,
+// and decoded into memory, within a fixed budget. At an entry's turn its
+// recorded writes are replayed through the caller's write function, each
+// with the `consumed` count the codec had when it made that write, and then
+// the codec's own result is returned: the caller sees the same writes,
+// progress reports and result as from a run of the codec at that moment.
+// Nothing reaches the caller's write function before the entry's turn. An
+// entry that was not decoded ahead, or that decoded to more than its size
+// announced, is decoded then, its blocks side by side.
+//
+// The budget covers every buffer held here: the entries' data and what they
+// decode to, and the spare buffers kept for reuse. Only the calling thread
+// takes, charges and returns buffers; a worker fills the ones its entry was
+// given. Memory that cannot be had only leaves entries to be decoded at
+// their turn.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,8 +28,6 @@
 
 #include "codec/codec.hpp"
 #include "codec/vor_parallel.hpp"
-#include "platform/file.hpp"
-#include "platform/thread.hpp"
 
 namespace vorn {
 
@@ -36,29 +41,40 @@ class decode_ahead {
   decode_ahead(const decode_ahead&) = delete;
   decode_ahead& operator=(const decode_ahead&) = delete;
 
+  // The workers that started. With none, callers decode on their own.
+  unsigned workers() const { return decoder_.workers(); }
+
   // Runs a VOR entry's data into `write`, as vor_run would at this moment.
   int run(const entry_record& entry, write_fn write, transfer_context& context);
 
  private:
   struct decoded_entry;
+  using buffer = std::vector<std::uint8_t>;
 
   void schedule_from(std::size_t first);
+  // Puts entry `index` in the window; false when the budget or the memory
+  // has no room for it.
+  bool schedule(std::size_t index);
   void top_up_from(std::size_t first);
-  void decode(decoded_entry& decoded, vor_state& state, unsigned worker);
+  // Gives an entry's buffers back once it is done with.
+  void retire(std::unique_ptr<decoded_entry> decoded);
+
   // Buffers go round instead of back to the system: fresh memory costs a
   // page fault per page on the workers and a shootdown on every core when
-  // it is returned.
-  std::vector<std::uint8_t> take_buffer();
-  void give_back(std::vector<std::uint8_t>&& buffer);
+  // it is returned. Their capacities are powers of two, one list per size,
+  // so that a buffer taken again fits within twice what it is taken for.
+  buffer take_buffer(std::size_t size);
+  void keep_buffer(buffer&& spare);
+  // Frees spare buffers until `bytes` more fit in the budget; false if they
+  // do not.
+  bool make_room(std::uint64_t bytes);
 
   archive_handle& handle_;
-  std::vector<std::unique_ptr<file_handle>> worker_files_;  // opened by each worker itself
-  std::deque<std::unique_ptr<decoded_entry>> ahead_;        // in catalogue order
+  std::deque<std::unique_ptr<decoded_entry>> ahead_;  // in catalogue order
   std::size_t next_to_schedule_ = 0;
-  std::uint64_t bytes_ahead_ = 0;
-  system_mutex spare_guard_;
-  std::vector<std::vector<std::uint8_t>> spare_buffers_;
-  std::uint64_t spare_bytes_ = 0;  // capacity held by spare_buffers_
+  std::uint64_t window_bytes_ = 0;  // charged to the entries in ahead_
+  std::uint64_t spare_bytes_ = 0;   // held by spare_buffers_
+  std::array<std::vector<buffer>, 32> spare_buffers_;  // by log2 of the capacity
   parallel_decoder decoder_;  // last, so its threads stop before the rest goes
 };
 

@@ -5,6 +5,7 @@
 #include "archive/entry_transfer.hpp"
 
 #include <cstdint>
+#include <new>
 
 #include "archive/decode_ahead.hpp"
 #include "archive/result_code.hpp"
@@ -13,26 +14,44 @@
 #include "codec/worker_pool.hpp"
 
 namespace vorn {
+namespace {
+
+// The decoding workers, made for the first entry that can use them; null
+// when the system gives neither threads nor memory for any: the calling
+// thread then decodes alone, as with one thread.
+decode_ahead* decoding_workers(archive_handle& handle) {
+  if (!handle.ahead) {
+    try {
+      handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads());
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return handle.ahead->workers() > 0 ? handle.ahead.get() : nullptr;
+}
+
+}  // namespace
 
 int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn write,
                    transfer_context& context) {
   context.in_fd = handle.file.descriptor();
+  context.in_start = data_position(entry);
   context.compressed_size = entry.compressed_size;
   context.consumed = 0;
   crc32_init(context.crc);
   const codec_ops* ops = find_codec_ops(entry.method);
   if (ops == nullptr) return ERR_NOT_SUPPORTED;
-  if (entry.method == METHOD_VOR && decode_threads() > 1) {
+  decode_ahead* workers =
+      entry.method == METHOD_VOR && decode_threads() > 1 ? decoding_workers(handle) : nullptr;
+  if (workers != nullptr) {
     // The workers keep decoder states of their own.
-    if (!handle.ahead) handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads());
     if (context.progress != nullptr) context.progress(0, context.user_data);
-    const int result = handle.ahead->run(entry, write, context);
+    const int result = workers->run(entry, write, context);
     if (context.progress != nullptr && entry.compressed_size == 0) {
       context.progress(1000, context.user_data);
     }
     return result;
   }
-  seek_to_data(handle, entry);
   void* state = nullptr;
   const int created = ops->create(&state);
   if (created != OK) return created;
@@ -43,10 +62,6 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   }
   ops->destroy(state);
   return result;
-}
-
-void seek_to_data(archive_handle& handle, const entry_record& entry) {
-  handle.file.seek(entry.header_pos + entry.header_size, 0);
 }
 
 int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,

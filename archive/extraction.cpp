@@ -1,6 +1,7 @@
 #include "archive/extraction.hpp"
 
 #include <cerrno>
+#include <new>
 #include <string_view>
 
 #include "archive/entry_transfer.hpp"
@@ -133,7 +134,13 @@ int extraction::extract(const entry_record& entry, progress_fn progress, void* u
   if (deferred_ != OK || !holding_) {
     return entry.is_dir ? ERR_CANT_WRITE : open_error_code(deferred_ != OK ? deferred_ : EINVAL);
   }
-  return entry.is_dir ? extract_directory(entry) : extract_file(entry, progress, user_data);
+  // Memory that runs out on the way ends the entry like any other failure:
+  // the output removes what it made as it goes.
+  try {
+    return entry.is_dir ? extract_directory(entry) : extract_file(entry, progress, user_data);
+  } catch (const std::bad_alloc&) {
+    return ERR_NO_MEMORY;
+  }
 }
 
 int extraction::extract_directory(const entry_record& entry) {
@@ -214,26 +221,30 @@ int extraction::extract_file(const entry_record& entry, progress_fn progress, vo
 int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
                 progress_fn progress, void* user_data) {
   if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
-  if (path.empty()) {
-    // The entry's own path below the current directory, checked as any.
-    extraction step(*handle, "");
-    const destination found = step.prepare(entry, true);
-    if (found == destination::refused) return ERR_PERMISSION;
-    if (found == destination::directory_failed) return ERR_CANT_WRITE;
+  try {
+    if (path.empty()) {
+      // The entry's own path below the current directory, checked as any.
+      extraction step(*handle, "");
+      const destination found = step.prepare(entry, true);
+      if (found == destination::refused) return ERR_PERMISSION;
+      if (found == destination::directory_failed) return ERR_CANT_WRITE;
+      return step.extract(entry, progress, user_data);
+    }
+    // A destination the caller chose: its directory is taken as named, and
+    // the entry written at its last component.
+    extraction step(*handle, path_dirname(path));
+    step.name_ = path_basename(path);
+    step.relative_ = path;
+    if (step.target_.is_open()) {
+      step.held_ = step.target_;
+      step.holding_ = true;
+    } else {
+      step.deferred_ = step.target_error_;
+    }
     return step.extract(entry, progress, user_data);
+  } catch (const std::bad_alloc&) {
+    return ERR_NO_MEMORY;
   }
-  // A destination the caller chose: its directory is taken as named, and
-  // the entry written at its last component.
-  extraction step(*handle, path_dirname(path));
-  step.name_ = path_basename(path);
-  step.relative_ = path;
-  if (step.target_.is_open()) {
-    step.held_ = step.target_;
-    step.holding_ = true;
-  } else {
-    step.deferred_ = step.target_error_;
-  }
-  return step.extract(entry, progress, user_data);
 }
 
 }  // namespace vorn

@@ -15,7 +15,10 @@ inline constexpr std::uint8_t METHOD_VOR = 6;
 using progress_fn = void (*)(unsigned permille, void* user_data);
 
 struct transfer_context {
-  int in_fd = -1;                    // archive, positioned at the entry's data
+  // The archive, read at in_start + consumed: positional reads leave the
+  // descriptor's own position alone, which other threads may share.
+  int in_fd = -1;
+  std::int64_t in_start = 0;         // where the entry's data begin
   int out_fd = -1;                   // output file; unused when testing
   std::uint32_t compressed_size = 0;
   std::uint32_t consumed = 0;        // data bytes read so far

@@ -27,7 +27,7 @@ int transfer_read(void* buffer, std::uint32_t wanted, transfer_context& context)
   const std::uint32_t left = context.compressed_size - context.consumed;
   if (wanted > left) wanted = left;
   if (wanted == 0) return 0;
-  const int count = read_descriptor(context.in_fd, buffer, wanted);
+  const int count = read_descriptor_at(context.in_fd, buffer, wanted, context.in_start + context.consumed);
   if (count != -1) context.consumed += static_cast<std::uint32_t>(count);
   return count;
 }

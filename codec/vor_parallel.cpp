@@ -13,48 +13,92 @@ namespace {
 // calling thread writes, few enough to bound the memory in flight.
 constexpr unsigned BLOCKS_PER_WORKER = 4;
 
-struct block_job {
+struct block_job final : parallel_decoder::decode_job {
+  void decode(vor_state& state) override {
+    produced = vor_decode_block(state, payload.data(), length, stored, output.data());
+  }
+
   std::vector<std::uint8_t> payload = std::vector<std::uint8_t>(VOR_BLOCK_SIZE);
   std::vector<std::uint8_t> output = std::vector<std::uint8_t>(VOR_BLOCK_SIZE);
   std::uint32_t length = 0;
   bool stored = false;
   std::uint32_t consumed_after = 0;  // `consumed` once the payload was read
   std::optional<std::uint32_t> produced;
-  job_done done;
 };
+
+// vor_run on the calling thread, with a state of its own.
+int decode_alone(read_fn read, write_fn write, transfer_context& context) {
+  void* state = nullptr;
+  const int created = vor_create(&state);
+  if (created != OK) return created;
+  const int result = vor_run(state, read, write, context);
+  vor_destroy(state);
+  return result;
+}
 
 }  // namespace
 
-parallel_decoder::parallel_decoder(unsigned workers) : pool_(workers) {
-  states_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) {
-    void* state = nullptr;
-    if (vor_create(&state) != OK) throw std::bad_alloc();
-    states_.emplace_back(static_cast<vor_state*>(state));
+std::vector<parallel_decoder::owned_state> parallel_decoder::make_states(unsigned count) {
+  std::vector<owned_state> states;
+  try {
+    states.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+      void* state = nullptr;
+      if (vor_create(&state) != OK) break;
+      states.emplace_back(static_cast<vor_state*>(state));
+    }
+  } catch (const std::bad_alloc&) {
+    // As many workers as there are states.
   }
+  return states;
+}
+
+parallel_decoder::parallel_decoder(unsigned workers)
+    : states_(make_states(workers)), pool_(static_cast<unsigned>(states_.size())) {
+  states_.resize(pool_.size());  // a state for each worker that started
 }
 
 parallel_decoder::~parallel_decoder() = default;
 
+void parallel_decoder::submit(decode_job& job) {
+  job.decoder_ = this;
+  pool_.submit(job);
+}
+
 int parallel_decoder::run(read_fn read, write_fn write, transfer_context& context) {
-  const std::size_t window = std::size_t{BLOCKS_PER_WORKER} * pool_.size();
-  // Made as the stream needs them, so that a short stream costs no more
-  // buffers than it has blocks; a deque keeps them in place as it grows.
+  if (pool_.size() == 0) return decode_alone(read, write, context);
+  // Blocks go round a ring of jobs, made as the stream needs them, so that a
+  // short stream costs no more buffers than it has blocks; a deque keeps
+  // them in place as it grows. Where memory for another runs out, the ring
+  // stays as large as it is.
+  std::size_t window = std::size_t{BLOCKS_PER_WORKER} * pool_.size();
   std::deque<block_job> jobs;
-  std::deque<block_job*> in_flight;
-  std::size_t next_job = 0;
+  std::size_t next_job = 0;   // where the next block goes
+  std::size_t in_flight = 0;  // the blocks read and not yet written, just before next_job
   std::optional<int> stream_end;  // how the reads ended, once they did
 
-  const auto finish = [&](int result) {
-    for (block_job* job : in_flight) job->done.wait();
-    return result;
-  };
+  // However the run ends, no job is still running when the ring goes.
+  struct waiter {
+    std::deque<block_job>& jobs;
+    ~waiter() {
+      for (auto& job : jobs) job.wait();
+    }
+  } wait_for_all{jobs};
 
   for (;;) {
-    while (!stream_end && in_flight.size() < window) {
-      if (next_job == jobs.size()) jobs.emplace_back();
+    while (!stream_end && in_flight < window) {
+      if (next_job == jobs.size()) {
+        try {
+          jobs.emplace_back();
+        } catch (const std::bad_alloc&) {
+          // The ring has not gone round yet, so its first job is the next free one.
+          window = jobs.size();
+          next_job = 0;
+          if (window == 0) return decode_alone(read, write, context);
+          continue;
+        }
+      }
       block_job& job = jobs[next_job];
-      next_job = (next_job + 1) % window;
       std::uint8_t header[VOR_HEADER_SIZE];
       const int header_count = read(header, VOR_HEADER_SIZE, context);
       if (header_count == 0) {
@@ -73,24 +117,22 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
         break;
       }
       job.consumed_after = context.consumed;
-      submit(job.done, [&job](vor_state& state, unsigned) {
-        job.produced = vor_decode_block(state, job.payload.data(), job.length, job.stored,
-                                        job.output.data());
-      });
-      in_flight.push_back(&job);
+      submit(job);
+      ++in_flight;
+      next_job = (next_job + 1) % window;
     }
-    if (in_flight.empty()) return *stream_end;
+    if (in_flight == 0) return *stream_end;
 
-    block_job& job = *in_flight.front();
-    job.done.wait();
-    in_flight.pop_front();
-    if (!job.produced) return finish(ERR_UNKNOWN);
+    block_job& job = jobs[(next_job + window - in_flight) % window];
+    job.wait();
+    --in_flight;
+    if (!job.produced) return ERR_UNKNOWN;
     // The write reports progress as vor_run would have at this block.
     const std::uint32_t consumed = context.consumed;
     context.consumed = job.consumed_after;
     const int accepted = write(job.output.data(), static_cast<int>(*job.produced), context);
     context.consumed = consumed;
-    if (accepted == 0) return finish(ERR_DISK_FULL);
+    if (accepted == 0) return ERR_DISK_FULL;
   }
 }
 

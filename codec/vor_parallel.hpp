@@ -8,9 +8,12 @@
 // Each write sees the `consumed` count that vor_run would have had at that
 // write, so progress reports are the same; the first failure in stream order
 // decides the result, whatever was read ahead of it.
+//
+// Threads and memory only speed this up: with fewer workers or block
+// buffers than wanted it goes on with those it has, and with none the
+// calling thread runs vor_run itself.
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "codec/codec.hpp"
@@ -21,6 +24,8 @@ namespace vorn {
 
 class parallel_decoder {
  public:
+  // Up to `workers` workers, each with a decoder state of its own: as many
+  // as the system gives threads and memory for, possibly none.
   explicit parallel_decoder(unsigned workers);
   ~parallel_decoder();
   parallel_decoder(const parallel_decoder&) = delete;
@@ -29,14 +34,17 @@ class parallel_decoder {
   // The contract of vor_run, with the blocks decoded on the workers.
   int run(read_fn read, write_fn write, transfer_context& context);
 
-  // Runs job(state, worker) on a worker, with that worker's own decoder
-  // state; `done` reports its end.
-  template <typename Job>
-  void submit(job_done& done, Job job) {
-    pool_.submit(done, [this, job = std::move(job)](unsigned worker) mutable {
-      job(*states_[worker], worker);
-    });
-  }
+  // A job that a worker runs with its own decoder state.
+  class decode_job : public pool_job {
+   private:
+    friend class parallel_decoder;
+    virtual void decode(vor_state& state) = 0;
+    void run(unsigned worker) final { decode(*decoder_->states_[worker]); }
+
+    parallel_decoder* decoder_ = nullptr;
+  };
+  // Queues `job`, which must outlive its run; only while workers() > 0.
+  void submit(decode_job& job);
   unsigned workers() const { return pool_.size(); }
   bool workers_all_busy() { return pool_.has_waiting_jobs(); }
 
@@ -44,7 +52,10 @@ class parallel_decoder {
   struct state_deleter {
     void operator()(vor_state* state) const { vor_destroy(state); }
   };
-  std::vector<std::unique_ptr<vor_state, state_deleter>> states_;
+  using owned_state = std::unique_ptr<vor_state, state_deleter>;
+  static std::vector<owned_state> make_states(unsigned count);
+
+  std::vector<owned_state> states_;
   worker_pool pool_;  // last, so its threads stop before the states go
 };
 

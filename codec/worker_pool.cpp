@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 
 namespace vorn {
@@ -12,21 +13,23 @@ std::atomic<unsigned> configured_threads{0};  // 0: one per hardware thread
 
 }  // namespace
 
-worker_pool::worker_pool(unsigned workers) : starts_(workers) {
-  threads_.reserve(workers);
+// A thread the system refuses (a process limit, no memory for its stack)
+// ends the starting: the pool goes on with the workers it has.
+worker_pool::worker_pool(unsigned workers) {
   try {
+    starts_.reserve(workers);  // so that each start keeps its place
+    threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
-      starts_[i] = {this, i};
+      starts_.push_back({this, i});
       threads_.push_back(std::make_unique<system_thread>(
           [](void* start) {
             const auto& worker = *static_cast<const worker_start*>(start);
             worker.pool->work(worker.worker);
           },
-          &starts_[i]));
+          &starts_.back()));
     }
-  } catch (...) {
-    stop();  // the workers already started
-    throw;
+  } catch (const std::exception&) {
+    // Fewer workers than asked for, perhaps none.
   }
 }
 
@@ -41,46 +44,51 @@ void worker_pool::stop() {
   threads_.clear();  // each waits for its thread
 }
 
-void worker_pool::enqueue(std::unique_ptr<queued_job> job) {
+void worker_pool::submit(pool_job& job) {
   {
     std::lock_guard<system_mutex> lock(mutex_);
-    job->done.pool_ = this;
-    job->done.finished_ = false;
-    queue_.push_back(std::move(job));
+    job.pool_ = this;
+    job.finished_ = false;
+    job.next_ = nullptr;
+    if (last_ != nullptr) {
+      last_->next_ = &job;
+    } else {
+      first_ = &job;
+    }
+    last_ = &job;
   }
   wake_.notify_one();
 }
 
 bool worker_pool::has_waiting_jobs() {
   std::lock_guard<system_mutex> lock(mutex_);
-  return !queue_.empty();
+  return first_ != nullptr;
 }
 
 void worker_pool::work(unsigned worker) {
   for (;;) {
-    std::unique_ptr<queued_job> job;
+    pool_job* job = nullptr;
     {
       std::lock_guard<system_mutex> lock(mutex_);
-      wake_.wait(mutex_, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      job = std::move(queue_.front());
-      queue_.pop_front();
+      wake_.wait(mutex_, [this] { return stopping_ || first_ != nullptr; });
+      if (first_ == nullptr) return;
+      job = first_;
+      first_ = job->next_;
+      if (first_ == nullptr) last_ = nullptr;
     }
-    job_done& done = job->done;
     job->run(worker);
-    job.reset();  // what the job holds goes before its submitter may go on
     bool awaited = false;
     {
       std::lock_guard<system_mutex> lock(mutex_);
-      done.finished_ = true;
-      awaited = done.awaited_;
+      job->finished_ = true;  // from here on the submitter may destroy it
+      awaited = job->awaited_;
     }
     // Only the submitter waiting for this job is woken, not at every job.
     if (awaited) finished_.notify_all();
   }
 }
 
-void job_done::wait() {
+void pool_job::wait() {
   if (pool_ == nullptr) return;
   std::lock_guard<system_mutex> lock(pool_->mutex_);
   awaited_ = true;

@@ -2,15 +2,17 @@
 // A fixed set of threads that run submitted jobs in the order given. Each job
 // learns which worker runs it, so it can use state kept per worker.
 //
-// The submitter owns a job_done for every job and waits on it before it
-// touches what the job uses: all that futures would give here, without their
-// shared states and exception transport. A job must not throw (as a
-// thread's function must not). The threads are the platform's own (see
-// platform/thread.hpp).
+// A job is an object of the submitter's, which the pool links into its
+// queue: submitting allocates nothing and cannot fail, so a submitter never
+// has to undo work it did for a job it could not hand over. The submitter
+// waits for the job before it touches what the job uses or destroys it. A
+// job must not throw (as a thread's function must not). The threads are the
+// platform's own (see platform/thread.hpp).
+//
+// The pool starts as many of the workers asked for as the system lets it,
+// possibly none; its callers then do the work themselves.
 
-#include <deque>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/thread.hpp"
@@ -19,57 +21,46 @@ namespace vorn {
 
 class worker_pool;
 
-// The end of one job.
-class job_done {
+// One job for a pool: run is what it does, on one of the workers.
+class pool_job {
  public:
-  job_done() = default;
-  job_done(const job_done&) = delete;
-  job_done& operator=(const job_done&) = delete;
+  pool_job() = default;
+  virtual ~pool_job() = default;
+  pool_job(const pool_job&) = delete;
+  pool_job& operator=(const pool_job&) = delete;
 
-  // Returns once the job has run; at once if none was submitted.
+  // Returns once the job has run; at once if it was never submitted.
   void wait();
 
  private:
   friend class worker_pool;
+  virtual void run(unsigned worker) = 0;
+
   worker_pool* pool_ = nullptr;
-  bool finished_ = true;   // guarded by the pool's mutex
-  bool awaited_ = false;   // the submitter waits for it; also guarded
+  pool_job* next_ = nullptr;  // in the queue; the rest is guarded by the pool's mutex too
+  bool finished_ = true;
+  bool awaited_ = false;  // the submitter waits for it
 };
 
 class worker_pool {
  public:
+  // Starts up to `workers` threads: those the system gives.
   explicit worker_pool(unsigned workers);
   // Runs what is queued, then stops every worker.
   ~worker_pool();
   worker_pool(const worker_pool&) = delete;
   worker_pool& operator=(const worker_pool&) = delete;
 
-  // Queues work(worker); `done` reports its end and must outlive it.
-  template <typename Work>
-  void submit(job_done& done, Work work) {
-    enqueue(std::make_unique<queued<Work>>(done, std::move(work)));
-  }
+  // Queues `job`, which must outlive its run; the pool has at least one worker.
+  void submit(pool_job& job);
+  // The workers that started.
   unsigned size() const { return static_cast<unsigned>(threads_.size()); }
   // Whether jobs wait for a worker, so that every worker is busy.
   bool has_waiting_jobs();
 
  private:
-  friend class job_done;
+  friend class pool_job;
 
-  struct queued_job {
-    explicit queued_job(job_done& job_end) : done(job_end) {}
-    virtual ~queued_job() = default;
-    virtual void run(unsigned worker) = 0;
-    job_done& done;
-  };
-  template <typename Work>
-  struct queued final : queued_job {
-    queued(job_done& job_end, Work job_work) : queued_job(job_end), work(std::move(job_work)) {}
-    void run(unsigned worker) override { work(worker); }
-    Work work;
-  };
-
-  void enqueue(std::unique_ptr<queued_job> job);
   void work(unsigned worker);
   // Lets the workers run what is queued and waits for them to end.
   void stop();
@@ -82,7 +73,8 @@ class worker_pool {
   system_mutex mutex_;
   system_condition wake_;      // a job was queued, or the pool stops
   system_condition finished_;  // an awaited job has run
-  std::deque<std::unique_ptr<queued_job>> queue_;
+  pool_job* first_ = nullptr;  // the queue, oldest first
+  pool_job* last_ = nullptr;
   bool stopping_ = false;
   std::vector<worker_start> starts_;
   std::vector<std::unique_ptr<system_thread>> threads_;

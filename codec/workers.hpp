@@ -1,7 +1,8 @@
 #pragma once
 // Work shared out to threads, each share on a thread of its own (the
 // platform's, as the decoding workers use). Callers make each share's result
-// independent of the others.
+// independent of the others, so that the calling thread can run the shares
+// of threads the system would not start.
 
 #include <cstddef>
 #include <exception>
@@ -33,8 +34,16 @@ void run_workers(std::size_t count, const Work& work) {
   };
   {
     std::vector<std::unique_ptr<system_thread>> threads;
-    threads.reserve(count);
-    for (auto& own : shares) threads.push_back(std::make_unique<system_thread>(run, &own));
+    std::size_t started = 0;
+    try {
+      threads.reserve(count);
+      for (; started < count; ++started) {
+        threads.push_back(std::make_unique<system_thread>(run, &shares[started]));
+      }
+    } catch (const std::exception&) {
+      // A thread the system refused: this thread runs the shares left.
+    }
+    for (std::size_t index = started; index < count; ++index) run(&shares[index]);
   }  // every thread has ended here
   for (const auto& own : shares) {
     if (own.failure) std::rethrow_exception(own.failure);

@@ -2,6 +2,7 @@
 // archive, and runs the one command its single argument names.
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "archive/archive.hpp"
@@ -12,6 +13,7 @@
 #include "frontend/extract_command.hpp"
 #include "frontend/list_command.hpp"
 #include "frontend/report_error.hpp"
+#include "frontend/run_command.hpp"
 #include "frontend/usage.hpp"
 #include "platform/interruption.hpp"
 #include "platform/print.hpp"
@@ -26,14 +28,8 @@ int usage_error() {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(const std::string& archive_path, int argc, char** argv) {
   using namespace vorn;
-  ensure_standard_streams();
-  remove_partial_files_when_interrupted();
-  // The system's name of the running file, whatever its length.
-  const std::string archive_path = from_native(module_file_name());
   if (argc > 2) return usage_error();
 
   command_options options;
@@ -57,7 +53,24 @@ int main(int argc, char** argv) {
     print_to(stdout, "\nArchive name : %s (%s files archived)\n", console_name(archive_path).c_str(),
              std::to_string(handle->entries.size()).c_str());
   }
-  const bool succeeded = command(*handle, options);
+  const bool succeeded = run_command(command, *handle, options);
   arc_close(handle);
   return succeeded ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vorn::ensure_standard_streams();
+  vorn::remove_partial_files_when_interrupted();
+  std::string archive_path;
+  try {
+    // The system's name of the running file, whatever its length.
+    archive_path = vorn::from_native(vorn::module_file_name());
+    return run(archive_path, argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Before the archive is open, or before a command runs.
+    vorn::report_out_of_memory(archive_path);
+    return 1;
+  }
 }

@@ -1,6 +1,7 @@
 #include "frontend/report_error.hpp"
 
 #include <cstdio>
+#include <new>
 
 #include "archive/console_name.hpp"
 #include "archive/result_code.hpp"
@@ -22,6 +23,20 @@ void report_error(int code, const std::string& text) {
     return;
   }
   print_to(stderr, "%s\n", to_native(text).c_str());
+  std::fflush(stderr);
+}
+
+void report_out_of_memory(const std::string& name) {
+  try {
+    if (!name.empty()) {
+      report_error(ERR_NO_MEMORY, name);
+      return;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  const char* message = nullptr;
+  arc_error_text(&message, ERR_NO_MEMORY);
+  print_to(stderr, "%s\n", message);
   std::fflush(stderr);
 }
 

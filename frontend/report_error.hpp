@@ -12,4 +12,8 @@ namespace vorn {
 void report_named(const std::string& name, const char* text);
 void report_error(int code, const std::string& text);
 
+// Reports ERR_NO_MEMORY under `name` as report_error does; when even that
+// finds no memory, or there is no name, the message alone.
+void report_out_of_memory(const std::string& name);
+
 }  // namespace vorn

@@ -31,6 +31,14 @@ int file_handle::read(void* buffer, int count) {
   return read_descriptor(descriptor_, buffer, static_cast<unsigned>(count));
 }
 
+int file_handle::read_at(void* buffer, int count, std::int64_t position) {
+  if (count < 0 || position < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return read_descriptor_at(descriptor_, buffer, static_cast<unsigned>(count), position);
+}
+
 int file_handle::write(const void* buffer, int count) {
   if (count < 0) {
     errno = EINVAL;

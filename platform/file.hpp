@@ -66,6 +66,10 @@ class file_handle {
   bool open(const std::string& path, int open_flags, int share_mode, int permission);
   void close();
   int read(void* buffer, int count);
+  // Reads at `position` without using or moving a position of the
+  // handle's own, so that several threads may read the one open file at
+  // once.
+  int read_at(void* buffer, int count, std::int64_t position);
   int write(const void* buffer, int count);
   // origin: SEEK_FROM_START, SEEK_FROM_CURRENT or SEEK_FROM_END.
   std::int64_t seek(std::int64_t offset, int origin);
@@ -110,6 +114,8 @@ bool remove_file(const std::string& path);
 void set_attributes(const std::string& path, std::uint32_t attributes);
 // Raw reads and writes on a descriptor: bytes moved, 0 at the end, -1 on error.
 int read_descriptor(int descriptor, void* buffer, unsigned count);
+// As file_handle::read_at.
+int read_descriptor_at(int descriptor, void* buffer, unsigned count, std::int64_t position);
 int write_descriptor(int descriptor, const void* data, unsigned count);
 
 }  // namespace vorn

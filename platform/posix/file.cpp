@@ -193,6 +193,14 @@ int read_descriptor(int descriptor, void* buffer, unsigned count) {
   }
 }
 
+int read_descriptor_at(int descriptor, void* buffer, unsigned count, std::int64_t position) {
+  if (fault_injection::fail_here("pread")) return -1;
+  for (;;) {
+    const ssize_t got = ::pread(descriptor, buffer, count, static_cast<off_t>(position));
+    if (got >= 0 || errno != EINTR) return static_cast<int>(got);
+  }
+}
+
 // Writes everything unless an error stops it, as the Windows runtime does
 // for files; a short count then tells the caller what reached the file.
 int write_descriptor(int descriptor, const void* data, unsigned count) {

@@ -152,6 +152,20 @@ int read_descriptor(int descriptor, void* buffer, unsigned count) {
   return ::_read(descriptor, buffer, count);
 }
 
+// ReadFile with the offset in an OVERLAPPED record. On a handle opened for
+// synchronous use the system still moves the handle's file pointer, so
+// callers that share a handle between threads read only this way.
+int read_descriptor_at(int descriptor, void* buffer, unsigned count, std::int64_t position) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
+  DWORD got = 0;
+  if (!::ReadFile(system_handle(descriptor), buffer, count, &got, &at)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return static_cast<int>(got);
+}
+
 int write_descriptor(int descriptor, const void* data, unsigned count) {
   return ::_write(descriptor, data, count);
 }

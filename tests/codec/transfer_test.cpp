@@ -65,15 +65,18 @@ TEST_F(Transfer, PermilleFollowsTheCompressedBytesConsumed) {
   }
 }
 
-TEST_F(Transfer, ReadNeverPassesTheEntrysData) {
+TEST_F(Transfer, ReadTakesTheEntrysDataAndNothingBehindIt) {
   auto context = input_of("0123456789", 4);
+  context.in_start = 3;
   char buffer[16] = {};
   EXPECT_EQ(transfer_read(buffer, 3, context), 3);
+  EXPECT_EQ(std::string(buffer, 3), "345");
+  // Whoever else moves the descriptor's position, the entry's data follow.
+  input_.seek(9, 0);
   EXPECT_EQ(transfer_read(buffer, 16, context), 1);
-  EXPECT_EQ(buffer[0], '3');
+  EXPECT_EQ(buffer[0], '6');
   EXPECT_EQ(context.consumed, 4u);
   EXPECT_EQ(transfer_read(buffer, 65536, context), 0);
-  EXPECT_EQ(input_.seek(0, 1), 4);  // nothing behind the data was read
 }
 
 TEST_F(Transfer, FailedReadIsPassedOnAndNotCounted) {

@@ -4,12 +4,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
+#include <functional>
 #include <thread>
 #include <vector>
 
 namespace vorn {
 namespace {
+
+struct function_job final : pool_job {
+  void run(unsigned worker) override { work(worker); }
+  std::function<void(unsigned)> work;
+};
 
 TEST(WorkerPool, RunsEveryJobOnceOnOneOfItsWorkers) {
   constexpr unsigned WORKERS = 3;
@@ -17,14 +22,15 @@ TEST(WorkerPool, RunsEveryJobOnceOnOneOfItsWorkers) {
   worker_pool pool(WORKERS);
   std::vector<unsigned> runs(JOBS, 0);
   std::vector<unsigned> workers(JOBS, WORKERS);
-  std::vector<job_done> done(JOBS);
+  std::vector<function_job> jobs(JOBS);
   for (std::size_t job = 0; job < JOBS; ++job) {
-    pool.submit(done[job], [&, job](unsigned worker) {
+    jobs[job].work = [&, job](unsigned worker) {
       ++runs[job];
       workers[job] = worker;
-    });
+    };
+    pool.submit(jobs[job]);
   }
-  for (auto& end : done) end.wait();
+  for (auto& job : jobs) job.wait();
   for (std::size_t job = 0; job < JOBS; ++job) {
     EXPECT_EQ(runs[job], 1u) << job;
     EXPECT_LT(workers[job], WORKERS) << job;
@@ -36,32 +42,37 @@ TEST(WorkerPool, RunsEveryJobOnceOnOneOfItsWorkers) {
 TEST(WorkerPool, WaitReturnsOnceTheJobHasRun) {
   worker_pool pool(1);
   int written = 0;
-  job_done done;
-  pool.submit(done, [&](unsigned) {
+  function_job job;
+  job.work = [&](unsigned) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     written = 7;
-  });
-  done.wait();
+  };
+  pool.submit(job);
+  job.wait();
   EXPECT_EQ(written, 7);
 }
 
 TEST(WorkerPool, DestructionRunsWhatIsQueued) {
   std::atomic<int> ran{0};
-  std::vector<job_done> done(20);
+  std::vector<function_job> jobs(20);
   {
     worker_pool pool(1);
-    for (auto& end : done) pool.submit(end, [&](unsigned) { ++ran; });
+    for (auto& job : jobs) {
+      job.work = [&](unsigned) { ++ran; };
+      pool.submit(job);
+    }
   }
   EXPECT_EQ(ran.load(), 20);
 }
 
 TEST(WorkerPool, AJobSubmittedAgainIsWaitedForAgain) {
   worker_pool pool(2);
-  job_done done;
+  function_job job;
   int value = 0;
   for (int round = 1; round <= 50; ++round) {
-    pool.submit(done, [&value, round](unsigned) { value = round; });
-    done.wait();
+    job.work = [&value, round](unsigned) { value = round; };
+    pool.submit(job);
+    job.wait();
     ASSERT_EQ(value, round);
   }
 }
