@@ -59,17 +59,33 @@ const char* failed_call() {
 
 }  // namespace vorn::fault_injection
 
-// Every allocation through new asks first. The runtime's other forms (the
-// arrays, the non-throwing ones) come here through this one.
-void* operator new(std::size_t size) {
+// Every allocation through new asks first. All the plain forms are
+// replaced together, so that each pair of new and delete matches whatever
+// else (a sanitizer's runtime) would provide.
+namespace {
+
+void* allocate(std::size_t size) {
   using namespace vorn::fault_injection;
-  if (!fails(fault_kind::allocation, "operator new")) {
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  }
+  if (fails(fault_kind::allocation, "operator new")) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocate_or_throw(std::size_t size) {
+  if (void* memory = allocate(size)) return memory;
   throw std::bad_alloc();
 }
 
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate_or_throw(size); }
+void* operator new[](std::size_t size) { return allocate_or_throw(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 #endif

@@ -103,7 +103,8 @@ void record_progress(unsigned permille, void* user_data) {
 }
 
 // Walks the catalogue: tests every entry, extracts some, passes others over.
-observed walk(const std::string& bytes, unsigned threads) {
+// With `replace`, another file takes the archive's name once it is open.
+observed walk(const std::string& bytes, unsigned threads, bool replace = false) {
   set_decode_threads(threads);
   testing::temp_dir dir;
   testing::write_file(dir.path() / "archive", bytes);
@@ -111,6 +112,12 @@ observed walk(const std::string& bytes, unsigned threads) {
   archive_handle* handle = nullptr;
   seen.add("open " + std::to_string(arc_open(&handle, dir.internal("archive"), 0x105)));
   if (handle == nullptr) return seen;
+  if (replace) {
+    // Where the system lets an open file be replaced at all.
+    testing::write_file(dir.path() / "other", std::string(bytes.size(), 'x'));
+    std::error_code ignored;
+    std::filesystem::rename(dir.path() / "other", dir.path() / "archive", ignored);
+  }
   for (const auto& entry : handle->entries) {
     seen.add("test " + entry.name + " " +
              std::to_string(arc_test(handle, entry, record_progress, &seen)));
@@ -146,6 +153,13 @@ TEST_P(DecodeThreads, ManyThreadsSeeWhatOneThreadSees) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, DecodeThreads, ::testing::ValuesIn(cases()),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST(DecodeThreadsFile, WorkersReadTheFileThatWasOpenedNotItsName) {
+  const std::string bytes = build_archive(many_entries()).bytes;
+  const observed one = walk(bytes, 1);
+  const observed many = walk(bytes, 8, true);
+  EXPECT_EQ(many.events, one.events);
+}
 
 TEST(DecodeThreadsFailures, DamagedCasesReallyFail) {
   // The comparison above would also pass if no damage took effect.

@@ -1,15 +1,19 @@
-// One extraction run again and again, each time with another of its platform
-// calls made to fail (platform/fault_injection.hpp), from the first to the
-// last. The archive's last entry lies below a link in the target and is
-// always refused, so every run fails, and without a fault that refusal is
-// its only message. Whichever call fails, the extraction keeps its promises:
+// One extraction run again and again, each time with another of its calls
+// made to fail (platform/fault_injection.hpp), from the first to the last:
+// platform calls or allocations, on one thread and on several. The
+// archive's last entry lies below a link in the target and is always
+// refused, so every run fails, and without a fault that refusal is its
+// only message. Whichever call fails, the extraction keeps its promises:
 // - an entry that did not get its new bytes was reported: there is a
-//   message beyond the refusal;
+//   message beyond the refusal (an allocation that fails later, once every
+//   entry is written, is reported too, in place of the refusal perhaps);
 // - each destination holds its old bytes or the entry's new ones, never
 //   anything else, and is never lost;
 // - nothing is written through the link, and nothing else appears: no
 //   temporary or probe file is left, unless the failed call was the very
-//   removal of that file, which nothing else could do.
+//   removal of that file (or the memory for it), which nothing else could do.
+// On several threads the calls come in another order each run; the
+// promises hold all the same.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
@@ -27,6 +32,7 @@
 #include "codec/worker_pool.hpp"
 #include "frontend/command_line.hpp"
 #include "frontend/extract_command.hpp"
+#include "frontend/run_command.hpp"
 #include "platform/fault_injection.hpp"
 #include "tests/frontend/console_capture.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -35,6 +41,7 @@ namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
+using fault_injection::fault_kind;
 
 std::string text_of(std::size_t size) {
   std::string text;
@@ -85,6 +92,8 @@ struct fault_case {
   const char* name;
   bool force;
   int error_number;
+  fault_kind kind;
+  unsigned threads;
 };
 
 void PrintTo(const fault_case& c, std::ostream* out) { *out << c.name; }
@@ -92,8 +101,7 @@ void PrintTo(const fault_case& c, std::ostream* out) { *out << c.name; }
 class ExtractFaults : public ::testing::TestWithParam<fault_case> {
  protected:
   void SetUp() override {
-    // One thread, so that the calls come in the same order every run.
-    set_decode_threads(1);
+    set_decode_threads(GetParam().threads);
     const std::string stub(64, 'S');
     archive_ = build_sfx(stub, {file_entry("a.txt", NEW_A).with_method(method_policy::stored),
                                 file_entry("d\\b.txt", NEW_B).with_method(method_policy::vor),
@@ -128,30 +136,46 @@ TEST_P(ExtractFaults, EveryFailedCallKeepsThePromises) {
     options.force = c.force;
     options.has_dir = true;
     options.dir = dir.internal("out");
-    fault_injection::arm(number, c.error_number);
-    const testing::console_run run = testing::capture_console([&] { return cmd_extract(*handle, options); });
-    const long calls = fault_injection::calls();
+    long calls = 0;
+    const testing::console_run run = testing::capture_console([&] {
+      fault_injection::arm(number, c.error_number, c.kind);
+      const bool succeeded = run_command(cmd_extract, *handle, options);
+      calls = fault_injection::calls();
+      fault_injection::disarm();
+      return succeeded;
+    });
     const std::string failed = fault_injection::failed_call();
-    fault_injection::disarm();
     arc_close(handle);
     SCOPED_TRACE("failed: " + failed);
 
     EXPECT_FALSE(run.succeeded);
     bool all_new = true;
+    bool any_new = false;
     std::map<std::string, std::string> found;
     for (const auto& item : fs::recursive_directory_iterator(out)) {
       found[item.path().lexically_relative(out).generic_string()] = content_of(item);
     }
+    std::vector<std::string> leftovers;
     for (const auto& [path, content] : found) {
       SCOPED_TRACE(path);
       const auto expected = expected_paths().find(path);
       if (expected == expected_paths().end()) {
-        EXPECT_TRUE(is_own_leftover(fs::path(path).filename().string()) &&
-                    failed == "unlink " + (out / path).string());
+        leftovers.push_back(path);
         continue;
       }
       EXPECT_TRUE(content == expected->second.before || content == expected->second.after);
       all_new = all_new && content == expected->second.after;
+      any_new = any_new || (content != expected->second.before);
+    }
+    for (const auto& path : leftovers) {
+      SCOPED_TRACE(path);
+      const std::string name = fs::path(path).filename().string();
+      // The probe comes before every entry; with it in place, the only
+      // allocation left is the one of its own removal.
+      const bool probe_removal_without_memory = c.kind == fault_kind::allocation && !any_new &&
+                                                name.rfind("chkspc", 0) == 0;
+      EXPECT_TRUE(is_own_leftover(name) && (failed == "unlink " + (out / path).string() ||
+                                            probe_removal_without_memory));
     }
     for (const auto& [path, expected] : expected_paths()) {
       if (expected.before) {
@@ -164,7 +188,9 @@ TEST_P(ExtractFaults, EveryFailedCallKeepsThePromises) {
               1);
     const std::string refusal = "link/evil.txt: Unsafe path refused.\n";
     if (all_new) {
-      EXPECT_EQ(run.err, refusal);
+      const bool reported_late = c.kind == fault_kind::allocation &&
+                                 run.err.find(": Out of memory.\n") != std::string::npos;
+      EXPECT_TRUE(run.err == refusal || reported_late) << run.err;
     } else {
       EXPECT_TRUE(!run.err.empty() && run.err != refusal) << run.err;
     }
@@ -177,10 +203,17 @@ TEST_P(ExtractFaults, EveryFailedCallKeepsThePromises) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ExtractFaults,
-                         ::testing::Values(fault_case{"InputOutputError", false, EIO},
-                                           fault_case{"InputOutputErrorForced", true, EIO},
-                                           fault_case{"NoSpaceForced", true, ENOSPC}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExtractFaults,
+    ::testing::Values(
+        fault_case{"InputOutputError", false, EIO, fault_kind::system_call, 1},
+        fault_case{"InputOutputErrorForced", true, EIO, fault_kind::system_call, 1},
+        fault_case{"NoSpaceForced", true, ENOSPC, fault_kind::system_call, 1},
+        fault_case{"InputOutputErrorOnFourThreads", true, EIO, fault_kind::system_call, 4},
+        fault_case{"OutOfMemory", false, ENOMEM, fault_kind::allocation, 1},
+        fault_case{"OutOfMemoryForced", true, ENOMEM, fault_kind::allocation, 1},
+        fault_case{"OutOfMemoryOnFourThreads", true, ENOMEM, fault_kind::allocation, 4}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace vorn
