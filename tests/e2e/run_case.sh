@@ -76,13 +76,13 @@ program_path() {
 }
 
 # make_sfx FIXTURE [NAME]: builds bin/NAME (default archive) from
-# fixtures/FIXTURE.fixture with the stub under test. The file's own time,
-# which the listing shows, is fixed.
+# fixtures/FIXTURE.fixture, or from standard input for the FIXTURE -, with
+# the stub under test. The file's own time, which the listing shows, is fixed.
 make_sfx() {
-  local name=${2:-archive}$suffix
+  local name=${2:-archive}$suffix fixture=$fixtures/$1.fixture
+  [ "$1" = - ] && fixture=/dev/stdin
   cp "$stub" "$work/bin/stub$suffix"
-  (cd "$work/bin" && "${emulator[@]}" "$make_sfx_tool" "stub$suffix" "$name") \
-    <"$fixtures/$1.fixture"
+  (cd "$work/bin" && "${emulator[@]}" "$make_sfx_tool" "stub$suffix" "$name") <"$fixture"
   rm "$work/bin/stub$suffix"
   chmod +x "$work/bin/$name"
   touch -d @1700000000 "$work/bin/$name"
