@@ -7,6 +7,11 @@
 
 namespace vorn {
 
+// Unbuffered, so that reading a line takes no more of the input than it.
+overwrite_question::overwrite_question(bool yes_all) : answer_(yes_all ? 'a' : 'y') {
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+}
+
 bool overwrite_question::allows_overwrite(const std::string& entry_path) {
   if (answer_ == 'a') return true;
   const std::string shown = console_name(entry_path);

@@ -10,7 +10,11 @@
 
 namespace vorn {
 
+// What was written to standard output goes first, so that where both
+// streams go to one place the lines stand in the order they were written.
+
 void report_named(const std::string& name, const char* text) {
+  std::fflush(stdout);
   print_to(stderr, "%s: %s\n", console_name(name).c_str(), text);
   std::fflush(stderr);
 }
@@ -22,6 +26,7 @@ void report_error(int code, const std::string& text) {
     report_named(text, message);
     return;
   }
+  std::fflush(stdout);
   print_to(stderr, "%s\n", to_native(text).c_str());
   std::fflush(stderr);
 }
@@ -36,6 +41,7 @@ void report_out_of_memory(const std::string& name) {
   }
   const char* message = nullptr;
   arc_error_text(&message, ERR_NO_MEMORY);
+  std::fflush(stdout);
   print_to(stderr, "%s\n", message);
   std::fflush(stderr);
 }
