@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The peak resident memory of the self-extractor testing (t) and extracting
+# (e) two archives, on one thread and on every core, all in one run:
+#
+#   three 1 GiB entries   each too large to be decoded ahead of its turn:
+#                         its blocks are decoded side by side
+#   the C headers         thousands of small entries, decoded ahead within
+#                         the decode-ahead budget (/usr/include unless told)
+#
+# Each figure is the largest of RUNS runs (default 3), from GNU time's
+# maximum resident set size. The goal for the run on every core is 64 MiB
+# for decoding ahead plus 4 MiB for each worker; the one-thread figure is
+# printed beside it, as the floor.
+#
+# Usage: bench/peak_memory.sh [CORPUS]     RUNS=N to change the count
+set -euo pipefail
+cd "$(dirname "$0")/.."
+corpus=$(realpath "${1:-/usr/include}")
+runs=${RUNS:-3}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/install-deps.sh time
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/native -j "$jobs" --target vorn_tool >/dev/null
+vorn=$PWD/build/native/bin/vorn
+
+work=$PWD/build/peak_memory
+rm -rf "$work"
+mkdir -p "$work/large"
+
+# Three different gigabytes of text: the corpus's files over and over, each
+# entry starting at another place.
+find "$corpus" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat >"$work/text" 2>/dev/null || true
+[ -s "$work/text" ] || { echo "no text in $corpus" >&2; exit 1; }
+gib=1073741824
+for part in 1 2 3; do
+  {
+    tail -c +$((part * 7919)) "$work/text"
+    while cat "$work/text"; do :; done  # until head has its gigabyte
+  } 2>/dev/null | head -c "$gib" >"$work/large/part$part.txt" || true
+done
+rm "$work/text"
+(cd "$work/large" && "$vorn" sfx -q "$work/large.sfx" part1.txt part2.txt part3.txt)
+rm -r "$work/large"
+# What the corpus holds that an archive cannot (links, say) is left out quietly.
+(cd "$(dirname "$corpus")" && "$vorn" sfx -q "$work/headers.sfx" "$(basename "$corpus")" 2>/dev/null)
+
+# The largest resident set, in KiB, of COMMAND over the runs; extraction
+# goes into an empty directory each time.
+peak_kib() {
+  local largest=0 run kib
+  for run in $(seq "$runs"); do
+    rm -rf "$work/out"
+    mkdir "$work/out"
+    kib=$(cd "$work/out" && /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
+    [ "$kib" -gt "$largest" ] && largest=$kib
+  done
+  rm -rf "$work/out"
+  echo "$largest"
+}
+
+mib() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }
+
+goal_kib=$(((64 + 4 * jobs) * 1024))
+printf 'Peak resident memory, MiB (largest of %s runs; %s cores; goal on every core: 64 + 4 x %s = %s)\n' \
+  "$runs" "$jobs" "$jobs" "$(mib "$goal_kib")"
+printf '%-22s %-8s %12s %14s %8s\n' archive command "one thread" "every core" goal
+status=0
+for archive in large headers; do
+  sfx=$work/$archive.sfx
+  for command in t e; do
+    one=$(VORN_THREADS=1 peak_kib "$sfx" "${command}q")
+    all=$(peak_kib "$sfx" "${command}q")
+    verdict=met
+    [ "$all" -le "$goal_kib" ] || { verdict=missed; status=1; }
+    case $archive in
+      large) shown="three 1 GiB entries" ;;
+      headers) shown=$(basename "$corpus") ;;
+    esac
+    printf '%-22s %-8s %12s %14s %8s\n' "$shown" "$command" "$(mib "$one")" "$(mib "$all")" "$verdict"
+  done
+done
+exit "$status"
