@@ -88,11 +88,15 @@ make_sfx() {
   touch -d @1700000000 "$work/bin/$name"
 }
 
-# run_program PATH [ARGUMENT...]: runs a self-extractor, collecting what it writes.
+# run_program PATH [ARGUMENT...]: runs a self-extractor, collecting what it
+# writes. A case may set the array `launcher` to a command that the run goes
+# through, outside the emulator (a limit, another user).
+launcher=()
 run_program() {
   local program=$1 status=0
   shift
-  "${emulator[@]}" "$program" "$@" >>"$collected/stdout" 2>>"$collected/stderr" || status=$?
+  "${launcher[@]}" "${emulator[@]}" "$program" "$@" >>"$collected/stdout" \
+    2>>"$collected/stderr" || status=$?
   echo "$status" >>"$collected/exit"
 }
 

@@ -4,14 +4,14 @@
 # nobody, with a target directory it may write to.
 [ "$PLATFORM" = native ] || skip "Wine needs processes of its own"
 ! grep -qa AddressSanitizer "$stub" || skip "the leak check at the end needs a thread of its own"
-limited=(bash -c 'ulimit -u 1 && exec "$@"' limited)
-if [ "$(id -u)" = 0 ]; then
-  command -v setpriv >/dev/null || skip "running as nobody needs setpriv"
-  limited=(setpriv --reuid=65534 --regid=65534 --clear-groups "${limited[@]}")
-fi
 make_sfx threads
 mkdir out
 chmod 777 out
-run_program "${limited[@]}" "$SFX" t
-run_program "${limited[@]}" "$SFX" eqw=out
+launcher=(bash -c 'ulimit -u 1 && exec "$@"' limited)
+if [ "$(id -u)" = 0 ]; then
+  command -v setpriv >/dev/null || skip "running as nobody needs setpriv"
+  launcher=(setpriv --reuid=65534 --regid=65534 --clear-groups "${launcher[@]}")
+fi
+sfx t
+sfx eqw=out
 show_files
