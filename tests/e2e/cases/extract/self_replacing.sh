@@ -13,5 +13,13 @@
     echo "file part$part.txt mtime=1234567890 repeat=$((7900000 + part)) method=vor"
   done
 } | make_sfx -
+cp "$SFX" "$work/original"
 (cd "$work/bin" && sfx eqyf)
-cd "$work/bin" && show_files
+cd "$work/bin"
+# Where it could not be replaced, it is left out of the files shown, which
+# would show the stub's size.
+if cmp -s "$SFX" "$work/original"; then
+  echo "$(basename "$SFX"): the self-extractor as it was"
+  rm "$SFX"
+fi
+show_files
