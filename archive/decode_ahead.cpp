@@ -34,6 +34,11 @@ bool worth_decoding_ahead(const entry_record& entry) {
 // What a buffer for `size` bytes holds: the next power of two.
 std::size_t buffer_capacity(std::size_t size) { return size == 0 ? 0 : std::bit_ceil(size); }
 
+// The writes recorded for an entry at most.
+std::size_t writes_room(const entry_record& entry) {
+  return entry.original_size / SMALLEST_AVERAGE_WRITE + 2;
+}
+
 // The list of spare buffers for a capacity: its log2, rounded down.
 std::size_t size_class(std::size_t capacity) {
   return static_cast<std::size_t>(std::countr_zero(std::bit_floor(capacity)));
@@ -50,7 +55,9 @@ struct decode_ahead::decoded_entry final : parallel_decoder::decode_job {
 
   decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive)
       : index(entry_index), entry(record), file(archive) {}
-  // On a worker, into the buffers the calling thread reserved: nothing here allocates.
+  // On a worker. It allocates what the spare buffers it was given do not
+  // cover, within the entry's charge; without memory for that, the entry
+  // is left to its turn.
   void decode(vor_state& state) override;
 
   const std::size_t index;
@@ -68,6 +75,13 @@ struct decode_ahead::decoded_entry final : parallel_decoder::decode_job {
 };
 
 void decode_ahead::decoded_entry::decode(vor_state& state) {
+  try {
+    input.reserve(buffer_capacity(entry.compressed_size));
+    output.reserve(buffer_capacity(entry.original_size));
+    writes.reserve(writes_room(entry));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   input.resize(entry.compressed_size);
   std::size_t filled = 0;
   while (filled < input.size()) {
@@ -146,7 +160,10 @@ void decode_ahead::keep_buffer(buffer&& spare) {
 }
 
 bool decode_ahead::make_room(std::uint64_t bytes) {
-  // The largest spare buffers go first: they are the rarest to be taken again.
+  // Spare buffers go only where that makes room: they are what the next
+  // entries are decoded into.
+  if (window_bytes_ + bytes > AHEAD_BUDGET) return false;
+  // The largest go first: they are the rarest to be taken again.
   for (auto spares = spare_buffers_.rbegin(); spares != spare_buffers_.rend();) {
     if (window_bytes_ + spare_bytes_ + bytes <= AHEAD_BUDGET) break;
     if (spares->empty()) {
@@ -161,10 +178,9 @@ bool decode_ahead::make_room(std::uint64_t bytes) {
 
 bool decode_ahead::schedule(std::size_t index) {
   const entry_record& entry = handle_.entries[index];
-  const std::size_t writes_room = entry.original_size / SMALLEST_AVERAGE_WRITE + 2;
   const std::uint64_t charge = buffer_capacity(entry.compressed_size) +
                                buffer_capacity(entry.original_size) +
-                               writes_room * sizeof(decoded_entry::recorded_write) +
+                               writes_room(entry) * sizeof(decoded_entry::recorded_write) +
                                sizeof(decoded_entry);
   // Spare buffers are taken before room is made, so that none is freed that
   // this entry could use.
@@ -173,9 +189,6 @@ bool decode_ahead::schedule(std::size_t index) {
   if (make_room(charge)) {
     try {
       auto decoded = std::make_unique<decoded_entry>(index, entry, handle_.file);
-      input.reserve(buffer_capacity(entry.compressed_size));
-      output.reserve(buffer_capacity(entry.original_size));
-      decoded->writes.reserve(writes_room);
       decoded->input = std::move(input);
       decoded->output = std::move(output);
       decoded->charge = charge;

@@ -14,10 +14,11 @@
 // announced, is decoded then, its blocks side by side.
 //
 // The budget covers every buffer held here: the entries' data and what they
-// decode to, and the spare buffers kept for reuse. Only the calling thread
-// takes, charges and returns buffers; a worker fills the ones its entry was
-// given. Memory that cannot be had only leaves entries to be decoded at
-// their turn.
+// decode to, the records of their writes, and the spare buffers kept for
+// reuse. The calling thread charges each entry with all it may hold before
+// it joins the window, hands it spare buffers and takes them back; the
+// worker allocates, within the charge, what those did not cover. Memory that
+// cannot be had only leaves entries to be decoded at their turn.
 
 #include <array>
 #include <cstddef>
