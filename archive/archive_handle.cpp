@@ -5,7 +5,7 @@
 
 #include "archive/archive.hpp"
 #include "archive/decode_ahead.hpp"
-#include "archive/current_layout.hpp"
+#include "archive/catalogue.hpp"
 #include "archive/result_code.hpp"
 
 namespace vorn {

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/legacy_layout.hpp"
-#include "archive/locate.hpp"
+#include "archive/layout.hpp"
 #include "archive/result_code.hpp"
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
@@ -12,11 +11,6 @@
 
 namespace vorn {
 namespace {
-
-bool supported_codeset(std::uint8_t codeset) {
-  return codeset == CODESET_UTF8 || codeset == CODESET_UCS4 || codeset == CODESET_NATIVE ||
-         codeset == CODESET_EUCJP;
-}
 
 std::int32_t read_time(header_reader& reader) {
   std::uint32_t value = 0;
@@ -143,18 +137,7 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
   return all_known;
 }
 
-bool read_catalogue(archive_handle& handle) {
-  header_reader reader(handle.file);
-  handle.archive_offset =
-      locate_archive(reader, handle.legacy, handle.trailer_offset, handle.archive_end);
-  const bool stub_ok =
-      handle.archive_offset == 0 ||
-      verify_stub_crc(reader, static_cast<std::uint32_t>(handle.archive_offset));
-  if (handle.legacy) {
-    read_legacy_catalogue(handle, reader);
-    return stub_ok;
-  }
-
+void read_current_catalogue(archive_handle& handle, header_reader& reader) {
   reader.seek(static_cast<std::int64_t>(handle.archive_offset));
   std::uint16_t header_size = 0;
   std::uint32_t magic = 0;
@@ -168,7 +151,7 @@ bool read_catalogue(archive_handle& handle) {
   read_be16(reader, handle.header_word_a);
   read_be16(reader, handle.header_word_b);
   read_be16(reader, record_size);
-  require(supported_codeset(codeset), ERR_NOT_SUPPORTED);
+  require(is_archive_codeset(codeset), ERR_NOT_SUPPORTED);
   handle.codeset = codeset;
 
   handle.all_known = 1;
@@ -190,7 +173,6 @@ bool read_catalogue(archive_handle& handle) {
     handle.entries.push_back(std::move(entry));
     reader.skip(handle.entries.back().compressed_size);
   }
-  return stub_ok;
 }
 
 }  // namespace vorn

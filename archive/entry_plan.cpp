@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "archive/current_layout.hpp"
+#include "archive/layout.hpp"
 #include "archive/stored_text.hpp"
-#include "platform/file.hpp"
+#include "archive/writer_error.hpp"
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
 
@@ -118,7 +118,7 @@ planned_entry plan_entry(const writer_entry& entry, const writer_options& option
 }
 
 archive_header_fields plan_archive_header(const writer_options& options) {
-  if (!writable_codeset(options.codeset)) {
+  if (!is_archive_codeset(options.codeset)) {
     throw writer_error(writer_fault::unsupported_codeset, "archive",
                        "no code set " + std::to_string(options.codeset));
   }

@@ -9,7 +9,7 @@
 
 #include "archive/archive.hpp"
 #include "archive/header_encoding.hpp"
-#include "archive/writer.hpp"
+#include "archive/writer_entry.hpp"
 
 namespace vorn {
 

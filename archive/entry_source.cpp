@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "archive/entry_plan.hpp"
+#include "archive/writer_error.hpp"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/writer.hpp"
+#include "archive/writer_entry.hpp"
 #include "platform/file.hpp"
 
 namespace vorn {

@@ -10,6 +10,7 @@
 #include "archive/decode_ahead.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
+#include "codec/methods.hpp"
 #include "codec/transfer.hpp"
 #include "codec/worker_pool.hpp"
 

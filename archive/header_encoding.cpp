@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "archive/current_layout.hpp"
+#include "archive/layout.hpp"
 
 namespace vorn {
 namespace {

@@ -9,29 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/layout.hpp"
+
 namespace vorn {
-
-// Where the fixed fields of an entry header stand, from its first byte.
-inline constexpr std::size_t ENTRY_HEADER_SIZE_OFFSET = 0;
-inline constexpr std::size_t ENTRY_METHOD_OFFSET = 2;
-inline constexpr std::size_t ENTRY_ORIGINAL_SIZE_OFFSET = 3;
-inline constexpr std::size_t ENTRY_COMPRESSED_SIZE_OFFSET = 7;
-inline constexpr std::size_t ENTRY_CRC_OFFSET = 11;
-inline constexpr std::size_t ENTRY_MTIME_PREFIX_OFFSET = 15;
-inline constexpr std::size_t ENTRY_MTIME_OFFSET = 16;
-inline constexpr std::size_t ENTRY_NAME_LENGTH_OFFSET = 20;
-inline constexpr std::size_t ENTRY_NAME_OFFSET = 22;
-
-// Where the fixed fields of the archive header stand, from the archive start.
-inline constexpr std::size_t ARCHIVE_HEADER_SIZE_OFFSET = 0;
-inline constexpr std::size_t ARCHIVE_MAGIC_OFFSET = 2;
-inline constexpr std::size_t ARCHIVE_CODESET_OFFSET = 7;
-inline constexpr std::size_t ARCHIVE_WORD_A_OFFSET = 8;
-inline constexpr std::size_t ARCHIVE_WORD_B_OFFSET = 10;
-inline constexpr std::size_t ARCHIVE_CHAIN_OFFSET = 12;
-
-// Every header carries its own size in 16 bits.
-inline constexpr std::size_t MAX_HEADER_SIZE = 0xFFFF;
 
 // One record of an extension chain: [u16 size][u8 type][payload].
 struct extension_record {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/result_code.hpp"
 #include "platform/file.hpp"
 
 namespace vorn {
@@ -41,5 +42,26 @@ header_reader& read_be32(header_reader& reader, std::uint32_t& value);
 header_reader& read_byte(header_reader& reader, std::uint8_t& value);
 // Reads exactly `count` bytes or throws.
 header_reader& read_exact(header_reader& reader, void* out, std::size_t count);
+
+// Walks an extension chain, [u16 size R][u8 type][R - 3 bytes of payload]
+// records ended by a 16-bit 0, whose first size has been read already. For
+// each record `on_record(type, payload_length)` runs with the reader at the
+// payload; it must read or skip the payload. Returns the records' sizes added
+// up in 16 bits. A record too small to hold its own size and type is corrupt.
+template <typename OnRecord>
+std::uint16_t read_extension_chain(header_reader& reader, std::uint16_t record_size,
+                                   OnRecord on_record) {
+  std::uint16_t total = 0;
+  while (record_size != 0) {
+    require(record_size >= 3, ERR_CORRUPT);
+    std::uint8_t type = 0;
+    read_byte(reader, type);
+    total = static_cast<std::uint16_t>(total + record_size);
+    on_record(type, static_cast<std::uint32_t>(record_size - 3));
+    read_be16(reader, record_size);
+  }
+  return total;
+}
+
 
 }  // namespace vorn

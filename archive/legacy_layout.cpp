@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/current_layout.hpp"
 #include "archive/result_code.hpp"
 #include "platform/text.hpp"
 

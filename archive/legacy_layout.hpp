@@ -9,19 +9,9 @@
 
 #include "archive/archive.hpp"
 #include "archive/header_reader.hpp"
+#include "archive/layout.hpp"
 
 namespace vorn {
-
-inline constexpr std::uint8_t LEGACY_EXT_NAME = 1;
-inline constexpr std::uint8_t LEGACY_EXT_DIR = 2;
-inline constexpr std::uint8_t LEGACY_EXT_TEXT = 3;
-
-// The magic of every legacy entry header, five bytes into it.
-inline constexpr char LEGACY_MAGIC[] = "MERVAND";
-inline constexpr std::uint32_t LEGACY_MAGIC_OFFSET = 5;
-
-// Fixed part of a legacy entry header, the chain's terminating 0 included.
-inline constexpr std::uint16_t LEGACY_HEADER_FIXED_SIZE = 33;
 
 // The method code of a legacy method letter (other bytes stand for themselves).
 std::uint8_t legacy_method(std::uint8_t letter);

@@ -4,8 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "archive/current_layout.hpp"
-#include "archive/legacy_layout.hpp"
+#include "archive/layout.hpp"
 #include "archive/pe_image.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
@@ -41,7 +40,7 @@ struct arrangement {
 // The archive that the trailer value `trailer` leads to, if any arrangement
 // matches there. All sums are 32-bit, wrapping as the stored values are.
 std::optional<arrangement> behind_trailer(header_reader& reader, std::uint32_t trailer) {
-  if (probe(reader, trailer + CURRENT_MAGIC_OFFSET, CURRENT_MAGIC)) return arrangement{trailer, 0};
+  if (probe(reader, static_cast<std::uint32_t>(trailer + ARCHIVE_MAGIC_OFFSET), CURRENT_MAGIC)) return arrangement{trailer, 0};
   if (probe(reader, trailer + LEGACY_MAGIC_OFFSET, LEGACY_MAGIC)) return arrangement{trailer, 1};
 
   // Prefixed: a big-endian 16-bit length at the trailer's position; bytes
@@ -100,7 +99,7 @@ std::uint64_t locate_archive(header_reader& reader, std::uint8_t& legacy,
                              std::uint32_t& trailer_offset, std::int64_t& archive_end) {
   file_status status;
   require(reader.file().stat(status) == 0, ERR_CORRUPT);
-  if (probe(reader, CURRENT_MAGIC_OFFSET, CURRENT_MAGIC)) {
+  if (probe(reader, ARCHIVE_MAGIC_OFFSET, CURRENT_MAGIC)) {
     legacy = 0;
     archive_end = status.size;
     return 0;

@@ -1,11 +1,12 @@
 #include "archive/result_code.hpp"
 
-#include <array>
+#include <iterator>
 
 namespace vorn {
 namespace {
 
-constexpr std::array<const char*, RESULT_CODE_COUNT> messages = {
+// Sized by its messages, so that a code without one fails to compile.
+constexpr const char* messages[] = {
     "Success.",
     "Permission denied.",
     "Archive corrupted !",
@@ -25,7 +26,7 @@ constexpr std::array<const char*, RESULT_CODE_COUNT> messages = {
     "Can't replace a directory with a file.",
     "Something wrong with executable parts.",
 };
-static_assert(messages.size() == 18);
+static_assert(std::size(messages) == RESULT_CODE_COUNT);
 
 // The runtime's error numbers; the POSIX backend reports the same values.
 constexpr int ENOENT_NUMBER = 2;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/header_encoding.hpp"
+#include "archive/layout.hpp"
 #include "platform/text.hpp"
 
 namespace vorn {
@@ -28,14 +29,9 @@ bool append_component(std::uint8_t codeset, const std::string& component, std::s
 
 }  // namespace
 
-bool writable_codeset(std::uint8_t codeset) {
-  return codeset == CODESET_UTF8 || codeset == CODESET_UCS4 || codeset == CODESET_NATIVE ||
-         codeset == CODESET_EUCJP;
-}
-
 bool encode_stored_text(std::uint8_t codeset, const std::string& utf8, std::string& out) {
   out.clear();
-  if (!writable_codeset(codeset)) return false;
+  if (!is_archive_codeset(codeset)) return false;
   const std::size_t separator_size = codeset == CODESET_UCS4 ? 4 : 1;
   std::size_t begin = 0;
   for (;;) {

@@ -8,9 +8,6 @@
 
 namespace vorn {
 
-// True for the code sets an archive may name: 1, 2, 17 and 18.
-bool writable_codeset(std::uint8_t codeset);
-
 // Stores the UTF-8 text `utf8` in `codeset` into `out`. Each component between
 // separators is converted by itself, so that a Shift-JIS trail byte 0x5C is
 // never taken for a separator. False, with `out` unspecified, when the text

@@ -26,13 +26,6 @@ constexpr std::size_t CHUNK_PER_THREAD = 32 * VOR_BLOCK_SIZE;
 // At most this many small entries per thread are held at once.
 constexpr std::size_t ENTRIES_PER_THREAD = 64;
 
-writer_entry entry_named(std::string path, std::int32_t mtime) {
-  writer_entry entry;
-  entry.path = std::move(path);
-  entry.mtime = mtime;
-  return entry;
-}
-
 std::string_view as_chars(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -235,54 +228,6 @@ class archive_writer {
 };
 
 }  // namespace
-
-writer_entry& writer_entry::with_ctime(std::int32_t time) {
-  ctime = time;
-  return *this;
-}
-
-writer_entry& writer_entry::with_atime(std::int32_t time) {
-  atime = time;
-  return *this;
-}
-
-writer_entry& writer_entry::with_attributes(std::uint32_t bits) {
-  attributes = bits;
-  return *this;
-}
-
-writer_entry& writer_entry::with_permissions(std::uint16_t bits) {
-  permissions = bits;
-  return *this;
-}
-
-writer_entry& writer_entry::with_text(std::string value) {
-  text = std::move(value);
-  return *this;
-}
-
-writer_entry& writer_entry::with_method(method_policy policy) {
-  method = policy;
-  return *this;
-}
-
-writer_entry file_entry(std::string path, std::string bytes, std::int32_t mtime) {
-  writer_entry entry = entry_named(std::move(path), mtime);
-  entry.bytes = std::move(bytes);
-  return entry;
-}
-
-writer_entry source_entry(std::string path, std::string source_file, std::int32_t mtime) {
-  writer_entry entry = entry_named(std::move(path), mtime);
-  entry.source_file = std::move(source_file);
-  return entry;
-}
-
-writer_entry directory_entry(std::string path, std::int32_t mtime) {
-  writer_entry entry = entry_named(std::move(path), mtime);
-  entry.is_dir = true;
-  return entry;
-}
 
 void validate_entry(const writer_entry& entry, const writer_options& options) {
   plan_archive_header(options);

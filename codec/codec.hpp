@@ -42,7 +42,4 @@ struct codec_ops {
   int (*run)(void* state, read_fn read, write_fn write, transfer_context& context);
 };
 
-// The operations of `method`, or null for a method this system cannot decode.
-const codec_ops* find_codec_ops(std::uint8_t method);
-
 }  // namespace vorn

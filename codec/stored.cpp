@@ -1,6 +1,6 @@
 #include "codec/stored.hpp"
 
-#include "archive/result_code.hpp"
+#include "codec/result_code.hpp"
 
 namespace vorn {
 namespace {

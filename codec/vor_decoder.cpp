@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "archive/result_code.hpp"
+#include "codec/result_code.hpp"
 #include "platform/fault_injection.hpp"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 #include <new>
 #include <optional>
 
-#include "archive/result_code.hpp"
+#include "codec/result_code.hpp"
 
 namespace vorn {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "archive/archive.hpp"
-#include "frontend/command_line.hpp"
+#include "frontend/command_options.hpp"
 #include "platform/directory.hpp"
 
 namespace vorn {

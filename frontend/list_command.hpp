@@ -4,7 +4,7 @@
 #include <string>
 
 #include "archive/archive.hpp"
-#include "frontend/command_line.hpp"
+#include "frontend/command_options.hpp"
 
 namespace vorn {
 

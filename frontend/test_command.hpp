@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/archive.hpp"
-#include "frontend/command_line.hpp"
+#include "frontend/command_options.hpp"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp932_table.hpp"
-#include "platform/text.hpp"
+#include "platform/shift_jis.hpp"
 
 namespace vorn {
 namespace {

@@ -102,14 +102,6 @@ utf8_character read_utf8_character(const std::string& in, std::size_t& next) {
   return character;
 }
 
-bool is_sjis_lead_byte(std::uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool is_sjis_trail_byte(std::uint8_t byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
 std::string to_native(const std::string& utf8) {
   std::string out;
   to_native(utf8, out);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shift_jis.hpp"
+
 namespace vorn {
 
 inline constexpr std::uint8_t CODESET_UTF8 = 1;
@@ -76,12 +78,6 @@ void utf16_to_eucjp(const std::u16string& in, std::string& out);
 // Appends 0 to 6 bytes; values above 0x7FFFFFFF append nothing.
 void encode_utf8(std::uint32_t value, std::string& out);
 
-// What native_char_to_utf16 returns when the system converts the code to no
-// character (two characters that do not fit, a code above 0xFFFF), and what
-// eucjp_char_to_utf16 returns for a pair that is no EUC-JP: the unit code
-// page 932 itself gives a lead/trail pair that has no character.
-inline constexpr std::uint16_t NO_NATIVE_CHARACTER = 0x30FB;
-
 // One character of the native code set (one byte, or lead * 256 + trail),
 // converted by one call of the system's code-page conversion on Windows and
 // by the code page 932 table elsewhere; codes below 0x80 are returned
@@ -105,8 +101,5 @@ std::uint32_t eucjp_to_jis(std::uint32_t code);
 std::uint32_t jis_to_sjis(std::uint32_t code);
 std::uint32_t sjis_to_jis(std::uint32_t code);
 std::uint32_t jis_to_eucjp(std::uint32_t code);
-
-bool is_sjis_lead_byte(std::uint8_t byte);
-bool is_sjis_trail_byte(std::uint8_t byte);
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include "archive/result_code.hpp"
 #include "codec/codec.hpp"
+#include "codec/methods.hpp"
 
 namespace vorn {
 namespace {

@@ -7,6 +7,7 @@
 #include "archive/result_code.hpp"
 #include "codec/codec.hpp"
 #include "codec/crc32.hpp"
+#include "codec/methods.hpp"
 #include "tests/support/memory_transfer.hpp"
 
 namespace vorn::testing {

@@ -1,4 +1,4 @@
-#include "codec/codec.hpp"
+#include "codec/methods.hpp"
 
 #include <array>
 
