@@ -52,10 +52,12 @@ struct archive_handle {
   archive_handle(const archive_handle&) = delete;
   archive_handle& operator=(const archive_handle&) = delete;
 
-  char tag[8];
-  int mode = 0;
+  char tag[8];     // ARCHIVE_TAG while the handle lives
+  int mode = 0;    // 256 when arc_open had ARC_MODE_256; nothing reads it
   std::string path;
   file_handle file;
+  // 1 when every extension record of the catalogue had a known type; nothing
+  // reads it.
   std::uint8_t all_known = 1;
   std::uint8_t legacy = 0;
   std::uint64_t archive_offset = 0;
@@ -63,6 +65,8 @@ struct archive_handle {
   // Where the archive's bytes end: the file's end, or the trailer's position.
   std::int64_t archive_end = 0;
   std::uint8_t codeset = 0;
+  // The two 16-bit fields of the current archive header, kept as read and
+  // not interpreted; 0 for the legacy layout.
   std::uint16_t header_word_a = 0;
   std::uint16_t header_word_b = 0;
   std::string aux_text;

@@ -27,7 +27,7 @@ void string_sink::cut(std::uint64_t offset) {
 }
 
 file_sink::file_sink(file_handle& file, std::string path) : file_(file), path_(std::move(path)) {
-  const std::int64_t end = file_.seek(0, 2);
+  const std::int64_t end = file_.seek(0, SEEK_FROM_END);
   if (end < 0) throw writer_error(writer_fault::write_failed, path_, "cannot seek");
   position_ = static_cast<std::uint64_t>(end);
 }
@@ -63,7 +63,7 @@ void file_sink::write_all(std::string_view bytes) {
 
 void file_sink::seek_to(std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
-      file_.seek(static_cast<std::int64_t>(offset), 0) != static_cast<std::int64_t>(offset)) {
+      file_.seek(static_cast<std::int64_t>(offset), SEEK_FROM_START) != static_cast<std::int64_t>(offset)) {
     throw writer_error(writer_fault::write_failed, path_, "cannot seek");
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/layout.hpp"
+#include "codec/big_endian.hpp"
 #include "archive/result_code.hpp"
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
@@ -47,10 +48,7 @@ void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader
     read_exact(reader, bytes.data(), length);
     std::vector<std::uint32_t> units(length / 4);
     for (std::size_t i = 0; i < units.size(); ++i) {
-      const unsigned char* p = &bytes[4 * i];
-      const std::uint32_t unit = static_cast<std::uint32_t>(p[0]) << 24 |
-                                 static_cast<std::uint32_t>(p[1]) << 16 |
-                                 static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+      const std::uint32_t unit = load_be32(&bytes[4 * i]);
       units[i] = unit == 0 ? 0x5Cu : unit;  // a zero unit separates path components
     }
     ucs4_to_utf8(units, out);

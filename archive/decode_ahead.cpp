@@ -7,6 +7,7 @@
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
+#include "codec/memory_transfer.hpp"
 #include "codec/transfer.hpp"
 #include "codec/vor_decoder.hpp"
 
@@ -47,12 +48,6 @@ std::size_t size_class(std::size_t capacity) {
 }  // namespace
 
 struct decode_ahead::decoded_entry final : parallel_decoder::decode_job {
-  struct recorded_write {
-    std::uint32_t offset;
-    std::uint32_t length;
-    std::uint32_t consumed;
-  };
-
   decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive)
       : index(entry_index), entry(record), file(archive) {}
   // On a worker. It allocates what the spare buffers it was given do not
@@ -65,9 +60,9 @@ struct decode_ahead::decoded_entry final : parallel_decoder::decode_job {
   file_handle& file;
   bool usable = false;  // false: decode at the entry's turn instead
   buffer input;         // the entry's data as the file holds it
-  std::uint32_t input_position = 0;
-  buffer output;
-  std::vector<recorded_write> writes;
+  // The decoding's output and writes; more than room was made for leaves
+  // the entry to its turn.
+  memory_transfer transfer;
   int result = OK;
   std::uint32_t final_consumed = 0;
   std::uint32_t crc = 0xFFFFFFFFu;  // register over all of `output`
@@ -77,8 +72,8 @@ struct decode_ahead::decoded_entry final : parallel_decoder::decode_job {
 void decode_ahead::decoded_entry::decode(vor_state& state) {
   try {
     input.reserve(buffer_capacity(entry.compressed_size));
-    output.reserve(buffer_capacity(entry.original_size));
-    writes.reserve(writes_room(entry));
+    transfer.output.reserve(buffer_capacity(entry.original_size));
+    transfer.writes.reserve(writes_room(entry));
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -94,40 +89,16 @@ void decode_ahead::decoded_entry::decode(vor_state& state) {
   }
   input.resize(filled);
 
-  // The reads and writes of the archive's own adapters, on memory: a read
-  // gives what the file would give, a write is recorded with its count.
-  const read_fn read = [](void* buffer, std::uint32_t wanted, transfer_context& context) {
-    auto& d = *static_cast<decoded_entry*>(context.user_data);
-    wanted = std::min(wanted, context.compressed_size - context.consumed);
-    const auto available = static_cast<std::uint32_t>(d.input.size()) - d.input_position;
-    const std::uint32_t count = std::min(wanted, available);
-    std::copy_n(d.input.data() + d.input_position, count, static_cast<std::uint8_t*>(buffer));
-    d.input_position += count;
-    context.consumed += count;
-    return static_cast<int>(count);
-  };
-  const write_fn write = [](const void* data, int length, transfer_context& context) {
-    auto& d = *static_cast<decoded_entry*>(context.user_data);
-    // More output or writes than room was made for: left to the entry's turn.
-    if (d.output.size() + static_cast<std::size_t>(length) > d.entry.original_size ||
-        d.writes.size() == d.writes.capacity()) {
-      d.usable = false;
-      return 0;
-    }
-    d.writes.push_back({static_cast<std::uint32_t>(d.output.size()),
-                        static_cast<std::uint32_t>(length), context.consumed});
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    d.output.insert(d.output.end(), bytes, bytes + length);
-    return 1;
-  };
-
+  transfer.input = input;
+  transfer.output_limit = entry.original_size;
+  transfer.write_limit = transfer.writes.capacity();
   transfer_context context;
   context.compressed_size = entry.compressed_size;
-  context.user_data = this;
-  usable = true;
-  result = vor_run(&state, read, write, context);
+  context.user_data = &transfer;
+  result = vor_run(&state, memory_read, memory_write, context);
+  usable = !transfer.refused;
   final_consumed = context.consumed;
-  crc32_update(crc, output.data(), static_cast<std::uint32_t>(output.size()));
+  crc32_update(crc, transfer.output.data(), static_cast<std::uint32_t>(transfer.output.size()));
 }
 
 decode_ahead::decode_ahead(archive_handle& handle, unsigned workers)
@@ -180,7 +151,7 @@ bool decode_ahead::schedule(std::size_t index) {
   const entry_record& entry = handle_.entries[index];
   const std::uint64_t charge = buffer_capacity(entry.compressed_size) +
                                buffer_capacity(entry.original_size) +
-                               writes_room(entry) * sizeof(decoded_entry::recorded_write) +
+                               writes_room(entry) * sizeof(memory_transfer::recorded_write) +
                                sizeof(decoded_entry);
   // Spare buffers are taken before room is made, so that none is freed that
   // this entry could use.
@@ -190,7 +161,7 @@ bool decode_ahead::schedule(std::size_t index) {
     try {
       auto decoded = std::make_unique<decoded_entry>(index, entry, handle_.file);
       decoded->input = std::move(input);
-      decoded->output = std::move(output);
+      decoded->transfer.output = std::move(output);
       decoded->charge = charge;
       ahead_.push_back(std::move(decoded));
       window_bytes_ += charge;
@@ -231,7 +202,7 @@ void decode_ahead::top_up_from(std::size_t first) {
 void decode_ahead::retire(std::unique_ptr<decoded_entry> decoded) {
   window_bytes_ -= decoded->charge;
   keep_buffer(std::move(decoded->input));
-  keep_buffer(std::move(decoded->output));
+  keep_buffer(std::move(decoded->transfer.output));
 }
 
 int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
@@ -272,9 +243,9 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   context.crc = decoded->crc;
   context.crc_precomputed = true;
   bool accepted = true;
-  for (const auto& recorded : decoded->writes) {
+  for (const auto& recorded : decoded->transfer.writes) {
     context.consumed = recorded.consumed;
-    accepted = write(decoded->output.data() + recorded.offset, static_cast<int>(recorded.length),
+    accepted = write(decoded->transfer.output.data() + recorded.offset, static_cast<int>(recorded.length),
                      context) != 0;
     if (!accepted) break;
   }

@@ -42,26 +42,30 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   crc32_init(context.crc);
   const codec_ops* ops = find_codec_ops(entry.method);
   if (ops == nullptr) return ERR_NOT_SUPPORTED;
+
+  // The runner: the decoding workers, which keep decoder states of their
+  // own, or the method's operations on a state made for this entry.
   decode_ahead* workers =
       entry.method == METHOD_VOR && decode_threads() > 1 ? decoding_workers(handle) : nullptr;
-  if (workers != nullptr) {
-    // The workers keep decoder states of their own.
-    if (context.progress != nullptr) context.progress(0, context.user_data);
-    const int result = workers->run(entry, write, context);
-    if (context.progress != nullptr && entry.compressed_size == 0) {
-      context.progress(1000, context.user_data);
-    }
-    return result;
-  }
   void* state = nullptr;
-  const int created = ops->create(&state);
-  if (created != OK) return created;
+  if (workers == nullptr) {
+    const int created = ops->create(&state);
+    if (created != OK) return created;
+  }
+  struct state_owner {
+    const codec_ops& ops;
+    void* state;
+    ~state_owner() {
+      if (state != nullptr) ops.destroy(state);
+    }
+  } owner{*ops, state};
+
   if (context.progress != nullptr) context.progress(0, context.user_data);
-  const int result = ops->run(state, transfer_read, write, context);
+  const int result = workers != nullptr ? workers->run(entry, write, context)
+                                        : ops->run(state, transfer_read, write, context);
   if (context.progress != nullptr && entry.compressed_size == 0) {
     context.progress(1000, context.user_data);
   }
-  ops->destroy(state);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive/result_code.hpp"
+#include "codec/big_endian.hpp"
 
 namespace vorn {
 namespace {
@@ -13,7 +14,7 @@ constexpr std::size_t WINDOW_SIZE = 16384;
 }  // namespace
 
 header_reader::header_reader(file_handle& file) : file_(file), window_(WINDOW_SIZE) {
-  const std::int64_t start = file_.seek(0, 1);
+  const std::int64_t start = file_.seek(0, SEEK_FROM_CURRENT);
   position_ = start < 0 ? 0 : start;
   window_start_ = position_;
 }
@@ -28,7 +29,7 @@ bool header_reader::seek(std::int64_t position) {
 bool header_reader::fill() {
   window_start_ = position_;
   window_length_ = 0;
-  if (file_.seek(position_, 0) != position_) return false;
+  if (file_.seek(position_, SEEK_FROM_START) != position_) return false;
   const int count = file_.read(window_.data(), static_cast<int>(window_.size()));
   if (count <= 0) return false;
   window_length_ = static_cast<std::size_t>(count);
@@ -44,7 +45,7 @@ std::size_t header_reader::read(void* out, std::size_t count) {
     if (!inside) {
       // A large read skips the window and goes straight to the file.
       if (count - done >= window_.size()) {
-        if (file_.seek(position_, 0) != position_) break;
+        if (file_.seek(position_, SEEK_FROM_START) != position_) break;
         const int got = file_.read(destination + done, static_cast<int>(count - done));
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -74,15 +75,14 @@ header_reader& read_byte(header_reader& reader, std::uint8_t& value) {
 header_reader& read_be16(header_reader& reader, std::uint16_t& value) {
   unsigned char bytes[2];
   read_exact(reader, bytes, 2);
-  value = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+  value = load_be16(bytes);
   return reader;
 }
 
 header_reader& read_be32(header_reader& reader, std::uint32_t& value) {
   unsigned char bytes[4];
   read_exact(reader, bytes, 4);
-  value = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-          static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+  value = load_be32(bytes);
   return reader;
 }
 

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "archive/entry_plan.hpp"
-#include "archive/entry_source.hpp"
+#include "archive/source_reader.hpp"
 #include "archive/header_encoding.hpp"
 #include "archive/replacing_file.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "codec/vor_model.hpp"
-#include "codec/workers.hpp"
+#include "codec/shares.hpp"
 
 namespace vorn {
 namespace {
@@ -99,7 +99,7 @@ class archive_writer {
       data[k].complete = data[k].raw.size() <= batch[k].data_size;
     }
     const std::size_t workers = std::min<std::size_t>(threads_, batch.size());
-    run_workers(workers, [&](std::size_t worker) {
+    run_shares(workers, [&](std::size_t worker) {
       for (std::size_t k = worker; k < batch.size(); k += workers) encode_whole(batch[k], data[k]);
     });
     for (std::size_t k = 0; k < batch.size(); ++k) {

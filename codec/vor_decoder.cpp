@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codec/result_code.hpp"
+#include "codec/vor_stream.hpp"
 #include "platform/fault_injection.hpp"
 
 namespace vorn {
@@ -35,17 +36,14 @@ int vor_run(void* state_pointer, read_fn read, write_fn write, transfer_context&
   std::uint8_t* const payload = state.payload_buffer.data();
   std::uint8_t* const output = state.output_buffer.data();
   for (;;) {
-    std::uint8_t header[VOR_HEADER_SIZE];
-    const int header_count = read(header, VOR_HEADER_SIZE, context);
-    if (header_count == 0) return OK;
-    if (header_count != static_cast<int>(VOR_HEADER_SIZE)) return ERR_CORRUPT;
-
-    const unsigned word = (unsigned{header[0]} << 8) | header[1];
-    const bool stored = (word & VOR_STORED_FLAG) != 0;
-    const std::uint32_t length = (word & VOR_LENGTH_MASK) == 0 ? VOR_BLOCK_SIZE : word & VOR_LENGTH_MASK;
-    if (read(payload, length, context) != static_cast<int>(length)) return ERR_CORRUPT;
-
-    const std::optional<std::uint32_t> produced = vor_decode_block(state, payload, length, stored, output);
+    vor_block block;
+    switch (read_vor_block(read, context, payload, block)) {
+      case block_read::end: return OK;
+      case block_read::corrupt: return ERR_CORRUPT;
+      case block_read::block: break;
+    }
+    const std::optional<std::uint32_t> produced =
+        vor_decode_block(state, payload, block.length, block.stored, output);
     if (!produced) return ERR_UNKNOWN;
     if (write(output, static_cast<int>(*produced), context) == 0) return ERR_DISK_FULL;
   }

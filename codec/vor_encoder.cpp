@@ -5,7 +5,7 @@
 
 #include "codec/vor_code_trees.hpp"
 #include "codec/vor_model.hpp"
-#include "codec/workers.hpp"
+#include "codec/shares.hpp"
 
 namespace vorn {
 namespace {
@@ -122,7 +122,7 @@ std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uin
   // Each worker takes a contiguous run of blocks into its own buffer; the
   // buffers are joined in order, so the bytes do not depend on the count.
   std::vector<std::vector<std::uint8_t>> pieces(workers);
-  run_workers(workers, [&](std::size_t w) {
+  run_shares(workers, [&](std::size_t w) {
     encode_blocks(input, blocks * w / workers, blocks * (w + 1) / workers, choices, pieces[w]);
   });
   for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());

@@ -37,8 +37,9 @@ constexpr vor_choices choices_of(vor_level level) {
 //
 // A large input may be fed piece by piece, appending to the same stream: when
 // every piece but the last is a multiple of VOR_BLOCK_SIZE long, the result
-// equals encoding the whole at once. VOR helped when the stream of the whole
-// input is shorter than the input (every stored block costs a 2-byte header).
+// equals encoding the whole at once. Whether VOR paid off is for the caller
+// to judge: only when the stream comes out shorter than the input, since
+// even an input stored block by block costs a 2-byte header per block.
 std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out,
                        unsigned threads = 1, vor_level level = vor_level::greedy);
 // The same with the choices given one by one, to measure what each is worth.

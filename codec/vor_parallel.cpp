@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "codec/result_code.hpp"
+#include "codec/vor_stream.hpp"
 
 namespace vorn {
 namespace {
@@ -99,23 +100,14 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
         }
       }
       block_job& job = jobs[next_job];
-      std::uint8_t header[VOR_HEADER_SIZE];
-      const int header_count = read(header, VOR_HEADER_SIZE, context);
-      if (header_count == 0) {
-        stream_end = OK;
+      vor_block block;
+      const block_read got = read_vor_block(read, context, job.payload.data(), block);
+      if (got != block_read::block) {
+        stream_end = got == block_read::end ? OK : ERR_CORRUPT;
         break;
       }
-      if (header_count != static_cast<int>(VOR_HEADER_SIZE)) {
-        stream_end = ERR_CORRUPT;
-        break;
-      }
-      const unsigned word = (unsigned{header[0]} << 8) | header[1];
-      job.stored = (word & VOR_STORED_FLAG) != 0;
-      job.length = (word & VOR_LENGTH_MASK) == 0 ? VOR_BLOCK_SIZE : word & VOR_LENGTH_MASK;
-      if (read(job.payload.data(), job.length, context) != static_cast<int>(job.length)) {
-        stream_end = ERR_CORRUPT;
-        break;
-      }
+      job.stored = block.stored;
+      job.length = block.length;
       job.consumed_after = context.consumed;
       submit(job);
       ++in_flight;

@@ -4,7 +4,7 @@
 
 #include "frontend/extract_command.hpp"
 #include "frontend/list_command.hpp"
-#include "frontend/test_command.hpp"
+#include "frontend/test_entries_command.hpp"
 
 namespace vorn {
 

@@ -10,7 +10,7 @@
 #include "frontend/command_line.hpp"
 #include "frontend/extract_command.hpp"
 #include "frontend/list_command.hpp"
-#include "frontend/test_command.hpp"
+#include "frontend/test_entries_command.hpp"
 #include "fuzz/fuzz_check.hpp"
 
 namespace vorn {

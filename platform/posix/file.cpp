@@ -44,9 +44,9 @@ void file_handle::close() {
 std::int64_t file_handle::seek(std::int64_t offset, int origin) {
   int whence = 0;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
+    case SEEK_FROM_START: whence = SEEK_SET; break;
+    case SEEK_FROM_CURRENT: whence = SEEK_CUR; break;
+    case SEEK_FROM_END: whence = SEEK_END; break;
     default: errno = EINVAL; return -1;
   }
   if (fault_injection::fail_here("lseek")) return -1;
@@ -100,7 +100,7 @@ bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
   }
   if (fault_injection::fail_here("fallocate")) return false;
   if (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, size, static_cast<off_t>(count)) == 0) {
-    seek(size, 0);
+    seek(size, SEEK_FROM_START);
     return true;
   }
   if (errno != EOPNOTSUPP && errno != ENOSYS) return false;

@@ -72,7 +72,7 @@ int file_handle::stat(file_status& status) {
 }
 
 bool file_handle::set_size(std::int64_t position) {
-  seek(position, 0);
+  seek(position, SEEK_FROM_START);
   ::SetEndOfFile(system_handle(descriptor_));
   return true;
 }
@@ -101,7 +101,7 @@ void file_handle::set_times(std::int32_t write_time, const std::int32_t* creatio
 // Writing the last byte makes the file system allocate the whole range.
 bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
   const std::int64_t target = size + static_cast<std::int64_t>(count - 1);
-  if (seek(target, 0) != target) return false;
+  if (seek(target, SEEK_FROM_START) != target) return false;
   const char byte = 0;
   const bool written = write(&byte, 1) == 1;
   set_size(size);

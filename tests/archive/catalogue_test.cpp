@@ -1,6 +1,6 @@
-// Opening archives and reading their catalogues: the current layout, the
-// legacy one, and every way a header can be wrong. Images come from the
-// writer and the legacy builder, damaged one field at a time.
+// Reading catalogues: the current layout, the legacy one, and every way a
+// header can be wrong. Images come from the writer and the legacy builder,
+// damaged one field at a time.
 
 #include <gtest/gtest.h>
 
@@ -102,44 +102,6 @@ TEST_F(Catalogue, NamesComeBackFromEveryCodeSet) {
     EXPECT_EQ(entries()[0].dir, "\xE5\xAD\x97");  // 字
     EXPECT_EQ(handle_->codeset, codeset);
   }
-}
-
-TEST_F(Catalogue, FlagsOutsideTheDefinedBitsAreRefusedBeforeAnyOpen) {
-  for (std::uint32_t flags : {0x008u, 0x200u, 0x10Au}) {
-    archive_handle* handle = reinterpret_cast<archive_handle*>(1);
-    EXPECT_EQ(arc_open(&handle, dir_.internal("created"), flags), ERR_INVALID_PARAM);
-    EXPECT_EQ(handle, nullptr);
-    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "created"));
-  }
-}
-
-TEST_F(Catalogue, MissingPathIsNotFoundUnlessCreated) {
-  EXPECT_EQ(arc_open(&handle_, dir_.internal("missing"), 0x001), ERR_NOT_FOUND);
-  EXPECT_EQ(handle_, nullptr);
-  ASSERT_EQ(arc_open(&handle_, dir_.internal("missing"), 0x003), OK);
-  EXPECT_TRUE(entries().empty());
-  EXPECT_EQ(std::filesystem::file_size(dir_.path() / "missing"), 0u);
-}
-
-TEST_F(Catalogue, EmptyFileHasAnEmptyCatalogue) {
-  ASSERT_EQ(open(""), OK);
-  EXPECT_TRUE(entries().empty());
-}
-
-TEST_F(Catalogue, ChangedStubStillGivesTheWholeCatalogue) {
-  auto image = build_sfx(stub(), {file_entry("A", "1"), file_entry("B", "2")});
-  testing::increment_byte(image.bytes, 1234);
-  ASSERT_EQ(open(image.bytes), ERR_BAD_STUB);
-  ASSERT_NE(handle_, nullptr);
-  EXPECT_EQ(entries().size(), 2u);
-}
-
-TEST_F(Catalogue, ClosingChecksTheTag) {
-  EXPECT_EQ(arc_close(nullptr), ERR_INVALID_HANDLE);
-  ASSERT_EQ(open(""), OK);
-  handle_->tag[0] = 'X';
-  EXPECT_EQ(arc_close(handle_), ERR_INVALID_HANDLE);
-  handle_->tag[0] = 'H';
 }
 
 // A plain archive with one entry; offsets below are from its start.

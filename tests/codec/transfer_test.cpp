@@ -72,7 +72,7 @@ TEST_F(Transfer, ReadTakesTheEntrysDataAndNothingBehindIt) {
   EXPECT_EQ(transfer_read(buffer, 3, context), 3);
   EXPECT_EQ(std::string(buffer, 3), "345");
   // Whoever else moves the descriptor's position, the entry's data follow.
-  input_.seek(9, 0);
+  input_.seek(9, SEEK_FROM_START);
   EXPECT_EQ(transfer_read(buffer, 16, context), 1);
   EXPECT_EQ(buffer[0], '6');
   EXPECT_EQ(context.consumed, 4u);

@@ -21,7 +21,7 @@
 #include "frontend/command_line.hpp"
 #include "frontend/extract_command.hpp"
 #include "frontend/run_command.hpp"
-#include "frontend/test_command.hpp"
+#include "frontend/test_entries_command.hpp"
 #include "platform/fault_injection.hpp"
 #include "tests/frontend/console_capture.hpp"
 #include "tests/support/image_edit.hpp"

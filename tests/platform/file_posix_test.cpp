@@ -35,7 +35,7 @@ class PosixFileTest : public ::testing::Test {
     EXPECT_TRUE(file.can_extend(granted));
     ASSERT_EQ(file.stat(status), 0);
     EXPECT_EQ(status.size, 0);
-    EXPECT_EQ(file.seek(0, 1), 0);
+    EXPECT_EQ(file.seek(0, SEEK_FROM_CURRENT), 0);
   }
 
   vorn::testing::temp_dir temp_;

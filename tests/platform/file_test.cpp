@@ -188,19 +188,19 @@ TEST_F(FileTest, ReadsWritesAndSeeksWithSixtyFourBitPositions) {
   file_handle file;
   ASSERT_TRUE(open_output(file, "data"));
   EXPECT_EQ(file.write("hello world", 11), 11);
-  EXPECT_EQ(file.seek(0, 0), 0);
+  EXPECT_EQ(file.seek(0, SEEK_FROM_START), 0);
   char buffer[16] = {};
   EXPECT_EQ(file.read(buffer, 5), 5);
   EXPECT_EQ(std::string(buffer, 5), "hello");
-  EXPECT_EQ(file.seek(1, 1), 6);
-  EXPECT_EQ(file.seek(-5, 2), 6);
+  EXPECT_EQ(file.seek(1, SEEK_FROM_CURRENT), 6);
+  EXPECT_EQ(file.seek(-5, SEEK_FROM_END), 6);
   EXPECT_EQ(file.read(buffer, 16), 5);
   EXPECT_EQ(std::string(buffer, 5), "world");
   EXPECT_EQ(file.read(buffer, 16), 0);
   constexpr std::int64_t far = std::int64_t{5} << 30;
-  EXPECT_EQ(file.seek(far, 0), far);
-  EXPECT_EQ(file.seek(0, 1), far);
-  EXPECT_EQ(file.seek(-1, 0), -1);
+  EXPECT_EQ(file.seek(far, SEEK_FROM_START), far);
+  EXPECT_EQ(file.seek(0, SEEK_FROM_CURRENT), far);
+  EXPECT_EQ(file.seek(-1, SEEK_FROM_START), -1);
   EXPECT_EQ(file.seek(0, 3), -1);
 }
 
@@ -210,7 +210,7 @@ TEST_F(FileTest, ClosedHandleFailsEveryCall) {
   file_status status;
   EXPECT_EQ(file.read(&byte, 1), -1);
   EXPECT_EQ(file.write(&byte, 1), -1);
-  EXPECT_EQ(file.seek(0, 0), -1);
+  EXPECT_EQ(file.seek(0, SEEK_FROM_START), -1);
   EXPECT_EQ(file.stat(status), -1);
   EXPECT_FALSE(file.can_extend(1));
 }
@@ -235,11 +235,11 @@ TEST_F(FileTest, SetSizeCutsOrExtendsAndLeavesThePositionThere) {
   ASSERT_TRUE(open_output(file, "data"));
   ASSERT_EQ(file.write("0123456789", 10), 10);
   EXPECT_TRUE(file.set_size(4));
-  EXPECT_EQ(file.seek(0, 1), 4);
+  EXPECT_EQ(file.seek(0, SEEK_FROM_CURRENT), 4);
   // Beyond 4 GiB: sizes are 64-bit. The file stays sparse where it can.
   constexpr std::int64_t big = (std::int64_t{1} << 32) + 3;
   EXPECT_TRUE(file.set_size(big));
-  EXPECT_EQ(file.seek(0, 1), big);
+  EXPECT_EQ(file.seek(0, SEEK_FROM_CURRENT), big);
   file_status status;
   ASSERT_EQ(file.stat(status), 0);
   EXPECT_EQ(status.size, big);
@@ -337,9 +337,9 @@ TEST_F(FileTest, CanExtendByZeroTouchesNothing) {
   file_handle file;
   ASSERT_TRUE(open_output(file, "data"));
   ASSERT_EQ(file.write("abcdef", 6), 6);
-  ASSERT_EQ(file.seek(2, 0), 2);
+  ASSERT_EQ(file.seek(2, SEEK_FROM_START), 2);
   EXPECT_TRUE(file.can_extend(0));
-  EXPECT_EQ(file.seek(0, 1), 2);
+  EXPECT_EQ(file.seek(0, SEEK_FROM_CURRENT), 2);
   // Not even a status query is made: a closed handle would fail one.
   file_handle closed;
   EXPECT_TRUE(closed.can_extend(0));
@@ -362,10 +362,10 @@ TEST_P(CanExtend, WithRoomLeavesTheFileAsItWasPositionedAtItsEnd) {
   const std::string& initial = GetParam().initial;
   ASSERT_EQ(file.write(initial.data(), static_cast<int>(initial.size())),
             static_cast<int>(initial.size()));
-  ASSERT_EQ(file.seek(0, 0), 0);
+  ASSERT_EQ(file.seek(0, SEEK_FROM_START), 0);
   EXPECT_TRUE(file.can_extend(GetParam().count));
   const auto size = static_cast<std::int64_t>(initial.size());
-  EXPECT_EQ(file.seek(0, 1), size);
+  EXPECT_EQ(file.seek(0, SEEK_FROM_CURRENT), size);
   file_status status;
   ASSERT_EQ(file.stat(status), 0);
   EXPECT_EQ(status.size, size);

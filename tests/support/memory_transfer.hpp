@@ -1,6 +1,8 @@
 #pragma once
-// Read and write functions over memory buffers, for running a codec without
-// files. The transfer_context's user_data points at the memory_transfer.
+// The codec's memory transfer (codec/memory_transfer.hpp) with what tests
+// watch and script: every read's request and every write's length, reads
+// that hand out less than asked or fail after a count, writes refused after
+// a count. The transfer_context's user_data points at its base.
 
 #include <cstdint>
 #include <limits>
@@ -8,19 +10,17 @@
 #include <vector>
 
 #include "codec/codec.hpp"
+#include "codec/memory_transfer.hpp"
 
 namespace vorn::testing {
 
-struct memory_transfer {
-  std::span<const std::uint8_t> input;
-  std::size_t input_offset = 0;
+struct memory_transfer : vorn::memory_transfer {
   // The most bytes one read hands out, to imitate a source that gives less
   // than asked for.
   std::uint32_t read_limit = std::numeric_limits<std::uint32_t>::max();
   // After this many reads every further read fails with -1.
   std::size_t reads_before_error = std::numeric_limits<std::size_t>::max();
   std::vector<std::uint32_t> read_requests;  // `wanted` of every read call
-  std::vector<std::uint8_t> output;
   std::vector<int> write_lengths;           // `length` of every write call
   // After this many writes every further write is refused.
   std::size_t writes_before_refusal = std::numeric_limits<std::size_t>::max();

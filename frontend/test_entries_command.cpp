@@ -1,4 +1,4 @@
-#include "frontend/test_command.hpp"
+#include "frontend/test_entries_command.hpp"
 
 #include <cstdio>
 #include <string>

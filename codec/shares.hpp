@@ -16,7 +16,7 @@ namespace vorn {
 // Runs work(0) ... work(count - 1) and returns when all have ended. An
 // exception of any share is thrown again here, once all have ended.
 template <typename Work>
-void run_workers(std::size_t count, const Work& work) {
+void run_shares(std::size_t count, const Work& work) {
   struct share {
     const Work* work;
     std::size_t index;

@@ -1,4 +1,4 @@
-#include "archive/entry_source.hpp"
+#include "archive/source_reader.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -45,7 +45,7 @@ std::string_view source_reader::next(std::string& buffer, std::size_t capacity) 
 
 void source_reader::restart() {
   offset_ = 0;
-  if (file_.is_open() && file_.seek(0, 0) != 0) {
+  if (file_.is_open() && file_.seek(0, SEEK_FROM_START) != 0) {
     throw writer_error(writer_fault::read_failed, entry_.path, "cannot read the source file");
   }
 }

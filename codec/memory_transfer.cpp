@@ -1,0 +1,33 @@
+#include "codec/memory_transfer.hpp"
+
+#include <algorithm>
+
+namespace vorn {
+
+int memory_read(void* buffer, std::uint32_t wanted, transfer_context& context) {
+  auto& transfer = *static_cast<memory_transfer*>(context.user_data);
+  const std::size_t count = std::min<std::size_t>({wanted, context.compressed_size - context.consumed,
+                                                   transfer.input.size() - transfer.input_position});
+  std::copy_n(transfer.input.data() + transfer.input_position, count,
+              static_cast<std::uint8_t*>(buffer));
+  transfer.input_position += count;
+  context.consumed += static_cast<std::uint32_t>(count);
+  return static_cast<int>(count);
+}
+
+int memory_write(const void* data, int length, transfer_context& context) {
+  auto& transfer = *static_cast<memory_transfer*>(context.user_data);
+  const auto size = static_cast<std::size_t>(length);
+  if (transfer.output.size() + size > transfer.output_limit ||
+      transfer.writes.size() >= transfer.write_limit) {
+    transfer.refused = true;
+    return 0;
+  }
+  transfer.writes.push_back({static_cast<std::uint32_t>(transfer.output.size()),
+                             static_cast<std::uint32_t>(length), context.consumed});
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  transfer.output.insert(transfer.output.end(), bytes, bytes + size);
+  return 1;
+}
+
+}  // namespace vorn
