@@ -47,28 +47,6 @@ std::size_t size_class(std::size_t capacity) {
 
 }  // namespace
 
-struct decode_ahead::decoded_entry final : parallel_decoder::decode_job {
-  decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive)
-      : index(entry_index), entry(record), file(archive) {}
-  // On a worker. It allocates what the spare buffers it was given do not
-  // cover, within the entry's charge; without memory for that, the entry
-  // is left to its turn.
-  void decode(vor_state& state) override;
-
-  const std::size_t index;
-  const entry_record& entry;
-  file_handle& file;
-  bool usable = false;  // false: decode at the entry's turn instead
-  buffer input;         // the entry's data as the file holds it
-  // The decoding's output and writes; more than room was made for leaves
-  // the entry to its turn.
-  memory_transfer transfer;
-  int result = OK;
-  std::uint32_t final_consumed = 0;
-  std::uint32_t crc = 0xFFFFFFFFu;  // register over all of `output`
-  std::uint64_t charge = 0;         // what window_bytes_ counts for this entry
-};
-
 void decode_ahead::decoded_entry::decode(vor_state& state) {
   try {
     input.reserve(buffer_capacity(entry.compressed_size));
@@ -205,16 +183,14 @@ void decode_ahead::retire(std::unique_ptr<decoded_entry> decoded) {
   keep_buffer(std::move(decoded->transfer.output));
 }
 
-int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
+std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_record& entry) {
   const auto& entries = handle_.entries;
-  const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
-  if (!in_catalogue) return decoder_.run(transfer_read, write, context);
   const auto index = static_cast<std::size_t>(&entry - entries.data());
   // Nothing decoded ahead this far (the first entry of a walk, or one past
   // what the window reached): an entry whose data fit one block, which one
   // worker decodes either way, joins the window itself, so that the workers
-  // take it and the entries after it at once. A longer one is decoded below,
-  // its blocks side by side, before the window fills the queue.
+  // take it and the entries after it at once. A longer one is decoded at its
+  // turn, its blocks side by side, before the window fills the queue.
   if (next_to_schedule_ <= index && entry.compressed_size <= VOR_HEADER_SIZE + VOR_BLOCK_SIZE) {
     schedule_from(index);
   }
@@ -231,13 +207,21 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
       retire(std::move(front));
     }
   }
+  if (decoded) top_up_from(index + 1);  // the workers go on while this entry is written
+  return decoded;
+}
+
+int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
+  const auto& entries = handle_.entries;
+  const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
+  if (!in_catalogue) return decoder_.run(transfer_read, write, context);
+  std::unique_ptr<decoded_entry> decoded = claim(entry);
   if (!decoded) {
     // Decoded now, its blocks side by side.
     const int result = decoder_.run(transfer_read, write, context);
-    top_up_from(index + 1);
+    top_up_from(static_cast<std::size_t>(&entry - entries.data()) + 1);
     return result;
   }
-  top_up_from(index + 1);  // the workers go on while this entry is written
 
   // The CRC-32 was folded on the worker, over the same bytes in the same order.
   context.crc = decoded->crc;
@@ -245,8 +229,8 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   bool accepted = true;
   for (const auto& recorded : decoded->transfer.writes) {
     context.consumed = recorded.consumed;
-    accepted = write(decoded->transfer.output.data() + recorded.offset, static_cast<int>(recorded.length),
-                     context) != 0;
+    accepted = write(decoded->transfer.output.data() + recorded.offset,
+                     static_cast<int>(recorded.length), context) != 0;
     if (!accepted) break;
   }
   context.crc_precomputed = false;

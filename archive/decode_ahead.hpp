@@ -28,7 +28,10 @@
 #include <vector>
 
 #include "codec/codec.hpp"
+#include "codec/memory_transfer.hpp"
+#include "codec/result_code.hpp"
 #include "codec/vor_parallel.hpp"
+#include "platform/file.hpp"
 
 namespace vorn {
 
@@ -45,20 +48,50 @@ class decode_ahead {
   // The workers that started. With none, callers decode on their own.
   unsigned workers() const { return decoder_.workers(); }
 
+  using buffer = std::vector<std::uint8_t>;
+
+  // An entry decoded ahead: the entry's data as the file holds it, and what
+  // the codec made of it, its writes recorded.
+  struct decoded_entry final : parallel_decoder::decode_job {
+    decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive)
+        : index(entry_index), entry(record), file(archive) {}
+    // On a worker. It allocates what the spare buffers it was given do not
+    // cover, within the entry's charge; without memory for that, the entry
+    // is left to its turn.
+    void decode(vor_state& state) override;
+
+    const std::size_t index;
+    const entry_record& entry;
+    file_handle& file;
+    bool usable = false;  // false: decode at the entry's turn instead
+    buffer input;         // the entry's data as the file holds it
+    // The decoding's output and writes; more than room was made for leaves
+    // the entry to its turn.
+    memory_transfer transfer;
+    int result = OK;
+    std::uint32_t final_consumed = 0;
+    std::uint32_t crc = 0xFFFFFFFFu;  // register over all of `transfer.output`
+    std::uint64_t charge = 0;         // what window_bytes_ counts for this entry
+  };
+
   // Runs a VOR entry's data into `write`, as vor_run would at this moment.
   int run(const entry_record& entry, write_fn write, transfer_context& context);
 
+  // Takes a VOR entry of the catalogue out of the window at its turn, when
+  // it was decoded ahead and can be used; null when it was not (run then
+  // decodes it). Its buffers stay charged to the window until it is given
+  // back with retire, from this thread.
+  std::unique_ptr<decoded_entry> claim(const entry_record& entry);
+  // Gives an entry's buffers back once it is done with.
+  void retire(std::unique_ptr<decoded_entry> decoded);
+
  private:
-  struct decoded_entry;
-  using buffer = std::vector<std::uint8_t>;
 
   void schedule_from(std::size_t first);
   // Puts entry `index` in the window; false when the budget or the memory
   // has no room for it.
   bool schedule(std::size_t index);
   void top_up_from(std::size_t first);
-  // Gives an entry's buffers back once it is done with.
-  void retire(std::unique_ptr<decoded_entry> decoded);
 
   // Buffers go round instead of back to the system: fresh memory costs a
   // page fault per page on the workers and a shootdown on every core when

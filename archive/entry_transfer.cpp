@@ -15,11 +15,9 @@
 #include "codec/worker_pool.hpp"
 
 namespace vorn {
-namespace {
 
-// The decoding workers, made for the first entry that can use them; null
-// when the system gives neither threads nor memory for any: the calling
-// thread then decodes alone, as with one thread.
+// Made at the first need, and only once it is asked for: a run on one
+// thread never makes it.
 decode_ahead* decoding_workers(archive_handle& handle) {
   if (!handle.ahead) {
     try {
@@ -30,8 +28,6 @@ decode_ahead* decoding_workers(archive_handle& handle) {
   }
   return handle.ahead->workers() > 0 ? handle.ahead.get() : nullptr;
 }
-
-}  // namespace
 
 int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn write,
                    transfer_context& context) {

@@ -7,6 +7,12 @@
 
 namespace vorn {
 
+class decode_ahead;
+
+// The handle's workers that decode entries ahead of their turn, or null
+// where none could start (the calling thread then decodes).
+decode_ahead* decoding_workers(archive_handle& handle);
+
 // Runs the entry's data through its codec into `write`, with the context's
 // output, progress and user data as the caller set them. Returns the codec's
 // result, or ERR_NOT_SUPPORTED for a method without operations.

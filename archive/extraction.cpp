@@ -50,7 +50,7 @@ extraction::extraction(archive_handle& handle, const std::string& target_directo
 }
 
 destination extraction::hold_directories(const std::vector<std::string>& components,
-                                         std::size_t made) {
+                                         std::size_t made, bool may_make) {
   deferred_ = OK;
   if (holding_ && components == held_components_) return destination::free;
   holding_ = false;
@@ -70,13 +70,15 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
   for (std::size_t i = start; i < components.size(); ++i) {
     directory_handle child;
     const bool make = i < made;
-    switch (current.open_child(components[i], make, child)) {
+    switch (current.open_child(components[i], make && may_make, child)) {
       case child_directory::opened:
         current = std::move(child);
         continue;
       case child_directory::link:
         return destination::refused;
       case child_directory::missing:
+        if (make && !may_make) return destination::unmade;
+        [[fallthrough]];
       case child_directory::not_directory:
         if (make) return destination::directory_failed;
         deferred_ = ENOENT_NUMBER;
@@ -93,7 +95,7 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
   return destination::free;
 }
 
-destination extraction::prepare(const entry_record& entry, bool keep_paths) {
+destination extraction::prepare(const entry_record& entry, bool keep_paths, bool may_make) {
   relative_ = keep_paths ? path_join(entry.dir, entry.name) : entry.name;
   deferred_ = OK;
   link_at_name_ = false;
@@ -109,7 +111,7 @@ destination extraction::prepare(const entry_record& entry, bool keep_paths) {
     const split_path directory = split(entry.dir);
     made = directory.directories.size() + (names_directory_itself(directory.last) ? 0 : 1);
   }
-  const destination walked = hold_directories(parts.directories, made);
+  const destination walked = hold_directories(parts.directories, made, may_make);
   if (walked != destination::free) {
     if (deferred_ == OK) deferred_ = EINVAL;
     return walked;
@@ -173,37 +175,40 @@ void extraction::restore_directory(const entry_record& entry) {
                         &entry.mtime);
 }
 
+namespace {
+
+// A directory stands at `name`, or a link to one.
+bool directory_stands(const directory_handle& directory, const std::string& name) {
+  file_status status;
+  if (directory.status(name, status) != 0) return false;
+  if (status.link && directory.status(name, status, true) != 0) return false;
+  return (status.mode & MODE_DIRECTORY) != 0;
+}
+
 // The destination is opened first as a new name, which is all a fresh
 // extraction needs. Only when something stands there is it looked at: a
 // directory (a link to one included), or a file that is read-only or that
 // the system would not let us open for writing, is refused as such an open
 // would be; a read-only file is judged by its own attribute, so that the
-// outcome does not depend on who runs us.
-int extraction::extract_file(const entry_record& entry, progress_fn progress, void* user_data) {
-  if (names_directory_itself(name_)) return ERR_PERMISSION;
-  output_file output;
-  if (!output.open(held_, name_, placement::at_free_name)) {
-    if (errno != EEXIST) return open_error_code(errno);
-    file_status status;
-    if (what_stands(name_) == destination::directory ||
-        (held_.status(name_, status) == 0 && !status.link && (status.mode & MODE_WRITABLE) == 0)) {
-      return ERR_PERMISSION;
-    }
-    if (!held_.can_write_file(name_) || !output.open(held_, name_, placement::beside)) {
-      return open_error_code(errno);
-    }
+// outcome does not depend on who runs us. A result code.
+int open_output(const directory_handle& directory, const std::string& name, output_file& output) {
+  if (names_directory_itself(name)) return ERR_PERMISSION;
+  if (output.open(directory, name, placement::at_free_name)) return OK;
+  if (errno != EEXIST) return open_error_code(errno);
+  file_status status;
+  if (directory_stands(directory, name) ||
+      (directory.status(name, status) == 0 && !status.link && (status.mode & MODE_WRITABLE) == 0)) {
+    return ERR_PERMISSION;
   }
+  if (!directory.can_write_file(name) || !output.open(directory, name, placement::beside)) {
+    return open_error_code(errno);
+  }
+  return OK;
+}
+
+// What a file gets beyond its data, once they are written, and its place.
+int finish_output(const entry_record& entry, output_file& output) {
   file_handle& file = output.file();
-  if (!file.can_extend(entry.original_size)) return ERR_DISK_FULL;
-
-  transfer_context context;
-  context.out_fd = file.descriptor();
-  context.progress = progress;
-  context.user_data = user_data;
-  const int result = transfer_entry(handle_, entry, transfer_write, context);
-  if (result != OK) return result;
-  if (~context.crc != entry.crc) return ERR_CRC;
-
   // An entry that declared more than its data holds no more disk than its
   // data; before the times, which cutting the file would move.
   if (file.seek(0, SEEK_FROM_CURRENT) < std::int64_t{entry.original_size}) {
@@ -216,6 +221,103 @@ int extraction::extract_file(const entry_record& entry, progress_fn progress, vo
   if (entry.ext_flags & HAS_PERMISSIONS) file.set_permissions(entry.permissions);
   if (entry.ext_flags & HAS_ATTRIBUTES) file.set_attributes(entry.attributes);
   return output.commit() ? OK : ERR_CANT_WRITE;
+}
+
+}  // namespace
+
+namespace {
+
+// Opens the output and checks its room: an outcome whose result is not OK
+// when either fails.
+decoded_write open_with_room(const directory_handle& directory, const std::string& name,
+                             const entry_record& entry, output_file& output) {
+  decoded_write outcome;
+  outcome.result = open_output(directory, name, output);
+  if (outcome.result != OK) {
+    outcome.out_of_descriptors = errno == EMFILE || errno == ENFILE;
+  } else if (!output.file().can_extend(entry.original_size)) {
+    outcome.result = ERR_DISK_FULL;
+  }
+  return outcome;
+}
+
+decoded_write finished(const entry_record& entry, output_file& output, decoded_write outcome) {
+  const bool at_its_name = !output.beside();
+  outcome.result = finish_output(entry, output);
+  outcome.made = outcome.result == OK && at_its_name;
+  return outcome;
+}
+
+void record_progress(unsigned permille, void* reports) {
+  static_cast<std::vector<unsigned>*>(reports)->push_back(permille);
+}
+
+}  // namespace
+
+decoded_write extraction::write_file(archive_handle& handle, const directory_handle& directory,
+                                     const std::string& name, const entry_record& entry,
+                                     progress_fn progress, void* user_data) {
+  output_file output;
+  decoded_write outcome = open_with_room(directory, name, entry, output);
+  if (outcome.result != OK) return outcome;
+  transfer_context context;
+  context.out_fd = output.file().descriptor();
+  context.progress = progress;
+  context.user_data = user_data;
+  outcome.result = transfer_entry(handle, entry, transfer_write, context);
+  if (outcome.result == OK && ~context.crc != entry.crc) outcome.result = ERR_CRC;
+  return outcome.result == OK ? finished(entry, output, outcome) : outcome;
+}
+
+int extraction::extract_file(const entry_record& entry, progress_fn progress, void* user_data) {
+  return write_file(handle_, held_, name_, entry, progress, user_data).result;
+}
+
+bool extraction::ready_for_writer() const {
+  return holding_ && deferred_ == OK && !names_directory_itself(name_);
+}
+
+// The progress reports are those of the entry's transfer: 0 once the codec
+// runs, one a write at the input consumed by then, 1000 for no data.
+decoded_write extraction::write_decoded(const directory_handle& directory,
+                                        const std::string& name, const entry_record& entry,
+                                        const memory_transfer& decoded, int decode_result,
+                                        std::uint32_t decoded_crc) {
+  output_file output;
+  decoded_write outcome = open_with_room(directory, name, entry, output);
+  if (outcome.result != OK) return outcome;
+  outcome.progress.reserve(decoded.writes.size() + 2);
+  outcome.progress.push_back(0);
+  transfer_context context;
+  context.compressed_size = entry.compressed_size;
+  // Data that fail their check are not written: the file would be removed.
+  const bool good = decode_result == OK && ~decoded_crc == entry.crc;
+  for (const memory_transfer::recorded_write& recorded : decoded.writes) {
+    context.consumed = recorded.consumed;
+    const bool written = !good || write_descriptor(output.file().descriptor(),
+                                                   decoded.output.data() + recorded.offset,
+                                                   recorded.length) ==
+                                      static_cast<int>(recorded.length);
+    outcome.progress.push_back(transfer_permille(context));
+    if (!written) {
+      outcome.result = ERR_DISK_FULL;
+      return outcome;
+    }
+  }
+  if (entry.compressed_size == 0) outcome.progress.push_back(1000);
+  if (decode_result != OK || !good) {
+    outcome.result = decode_result != OK ? decode_result : ERR_CRC;
+    return outcome;
+  }
+  return finished(entry, output, outcome);
+}
+
+decoded_write extraction::write_read(archive_handle& handle, const directory_handle& directory,
+                                     const std::string& name, const entry_record& entry) {
+  std::vector<unsigned> reports;
+  decoded_write outcome = write_file(handle, directory, name, entry, record_progress, &reports);
+  outcome.progress = std::move(reports);
+  return outcome;
 }
 
 int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "archive/archive.hpp"
+#include "codec/memory_transfer.hpp"
 #include "platform/directory.hpp"
 
 namespace vorn {
@@ -31,6 +32,19 @@ enum class destination : std::uint8_t {
   free,              // nothing stands at the entry's name
   file,              // a file stands there (or a link, or anything but a directory)
   directory,         // a directory stands there
+  unmade,            // one of the entry's directories is missing, and was not to be made
+};
+
+// What writing a file entry made, on whatever thread.
+struct decoded_write {
+  int result = 0;  // what extraction gives for the entry
+  // The progress reports the entry's transfer made, for a writer's caller
+  // to give at the entry's turn.
+  std::vector<unsigned> progress;
+  bool made = false;  // a new file stands at the entry's name
+  // The system had no descriptor to spare for the file: for a run that
+  // writes fewer files at once, no failure of the entry's.
+  bool out_of_descriptors = false;
 };
 
 class extraction {
@@ -40,8 +54,10 @@ class extraction {
   extraction(archive_handle& handle, const std::string& target_directory);
 
   // The first step for `entry`: with `keep_paths` it goes to its directory
-  // and name below the target, without to its bare name.
-  destination prepare(const entry_record& entry, bool keep_paths);
+  // and name below the target, without to its bare name. Without
+  // `may_make` it changes nothing on disk: a missing directory of the
+  // entry's own is `unmade`.
+  destination prepare(const entry_record& entry, bool keep_paths, bool may_make = true);
   // The path below the target of the entry prepared last.
   const std::string& relative() const { return relative_; }
   // True when what prepare() found at the name is a symbolic link (on
@@ -50,6 +66,26 @@ class extraction {
 
   // The second step: writes the entry prepared last; a result code.
   int extract(const entry_record& entry, progress_fn progress, void* user_data);
+
+  // True when the entry prepared last may be written elsewhere than here:
+  // its directory is held and its name is one a file can take.
+  bool ready_for_writer() const;
+  // The directory and the name below it of the entry prepared last.
+  const directory_handle& directory() const { return held_; }
+  const std::string& name() const { return name_; }
+  // Writes a file entry at `name` below `directory`, as extract does, its
+  // data run through its codec from the archive with `progress` reporting.
+  static decoded_write write_file(archive_handle& handle, const directory_handle& directory,
+                                  const std::string& name, const entry_record& entry,
+                                  progress_fn progress, void* user_data);
+  // The same on a writer thread, with nothing printed and the reports kept:
+  // for data decoded already, and for data read through a method that
+  // needs no decoder of the handle's (stored).
+  static decoded_write write_decoded(const directory_handle& directory, const std::string& name,
+                                     const entry_record& entry, const memory_transfer& decoded,
+                                     int decode_result, std::uint32_t decoded_crc);
+  static decoded_write write_read(archive_handle& handle, const directory_handle& directory,
+                                  const std::string& name, const entry_record& entry);
 
   // Gives a directory entry made earlier its recorded permission bits and
   // its modification time, exactly: for after everything is written into
@@ -65,7 +101,8 @@ class extraction {
 
   // Holds the directory of `components` below the target, making the first
   // `made` of them where missing.
-  destination hold_directories(const std::vector<std::string>& components, std::size_t made);
+  destination hold_directories(const std::vector<std::string>& components, std::size_t made,
+                               bool may_make);
   destination what_stands(const std::string& name);
   int extract_file(const entry_record& entry, progress_fn progress, void* user_data);
   int extract_directory(const entry_record& entry);

@@ -57,9 +57,9 @@ function(vorn_stub_size stub library)
   target_link_options(${stub} PRIVATE $<${VORN_STUB_SHIPS}:-s -Wl,--gc-sections>)
   if(WIN32 AND VORN_STUB_LTO)
     # mingw-w64's GCC 12 fails inside its link-time optimiser (an internal
-    # error in binds_to_current_def_p) on a clone that scalar replacement of
-    # aggregates makes of vector::emplace_back; without that pass it links.
-    target_link_options(${stub} PRIVATE $<${VORN_STUB_SHIPS}:-fno-ipa-sra>)
+    # error in binds_to_current_def_p) where it splits the program into
+    # partitions; the stub is small enough to optimise as one.
+    target_link_options(${stub} PRIVATE $<${VORN_STUB_SHIPS}:-flto-partition=one>)
   endif()
   if(NOT WIN32)
     # The C++ runtime linked in, so that only the C library and the

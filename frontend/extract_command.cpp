@@ -7,6 +7,7 @@
 #include "archive/extraction.hpp"
 #include "archive/output_file.hpp"
 #include "archive/result_code.hpp"
+#include "archive/write_ahead.hpp"
 #include "frontend/overwrite_question.hpp"
 #include "frontend/progress.hpp"
 #include "frontend/report_error.hpp"
@@ -53,14 +54,66 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
   }
 
   overwrite_question question(options.yes_all);
+  write_ahead ahead(handle);
   int last_result = OK;
+  const auto ends_the_run = [&options](int result) {
+    return result != OK && (!options.force || result == ERR_CORRUPT || result == ERR_NO_MEMORY);
+  };
+  // An entry's outcome as it is printed: its failure, or the newline that
+  // ends its progress line.
+  const auto report = [&](int result, const std::string& relative) {
+    last_result = result;
+    if (result != OK) {
+      report_error(result, path_join(target, relative));
+    } else if (!options.quiet) {
+      std::putchar('\n');
+    }
+  };
+  // The outcomes of the entries written ahead, in turn, up to one that ends
+  // the run, which undoes those after it; false then.
+  const auto take_owed = [&](bool all) {
+    while (ahead.owed() && (all || ahead.full())) {
+      const write_ahead::outcome taken = ahead.take_oldest(options.quiet ? nullptr : unpack_progress);
+      if (taken.again) {
+        ahead.settle();
+        step.prepare(*taken.entry, options.keep_paths != 0);
+        std::string display = console_name(step.relative());
+        report(step.extract(*taken.entry, options.quiet ? nullptr : unpack_progress,
+                            display.data()),
+               step.relative());
+      } else {
+        report(taken.result, taken.relative);
+      }
+      if (ends_the_run(last_result)) {
+        ahead.abandon();
+        return false;
+      }
+    }
+    return true;
+  };
+
   for (const entry_record& entry : handle.entries) {
-    if (last_result != OK &&
-        (!options.force || last_result == ERR_CORRUPT || last_result == ERR_NO_MEMORY)) {
-      break;
+    if (ends_the_run(last_result)) break;
+    // While outcomes are owed, nothing is made on disk, printed or asked
+    // before them.
+    destination found = step.prepare(entry, options.keep_paths != 0, !ahead.owed());
+    if (found == destination::free && ahead.owed() && entry.is_dir) {
+      // Made now, for the entries in it, and undone should one owed end the run.
+      const int made = step.extract(entry, nullptr, nullptr);
+      ahead.add_made(step, entry, made);
+      if (!take_owed(made != OK)) break;
+      continue;
+    }
+    if (found == destination::free &&
+        ahead.start(step, entry, console_name(step.relative()))) {
+      if (!take_owed(false)) break;
+      continue;
+    }
+    if (ahead.owed()) {
+      if (!take_owed(true)) break;
+      found = step.prepare(entry, options.keep_paths != 0);
     }
     const std::string entry_path = path_join(entry.dir, entry.name);
-    const destination found = step.prepare(entry, options.keep_paths != 0);
     if (found == destination::refused) {
       report_named(entry_path, "Unsafe path refused.");
       last_result = ERR_PERMISSION;
@@ -74,13 +127,10 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
     if (found == destination::file && !question.allows_overwrite(entry_path)) continue;
 
     std::string display = console_name(step.relative());
-    last_result = step.extract(entry, options.quiet ? nullptr : unpack_progress, display.data());
-    if (last_result != OK) {
-      report_error(last_result, path_join(target, step.relative()));
-    } else if (!options.quiet) {
-      std::putchar('\n');
-    }
+    report(step.extract(entry, options.quiet ? nullptr : unpack_progress, display.data()),
+           step.relative());
   }
+  take_owed(true);
   return last_result == OK;
 }
 

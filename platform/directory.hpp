@@ -15,7 +15,7 @@
 // it is reported, or replaced, or refused.
 
 #include <cstdint>
-#include <memory>
+#include <atomic>
 #include <string>
 
 #include "platform/file.hpp"
@@ -23,6 +23,12 @@
 namespace vorn {
 
 struct held_directory;  // the backend's record of one open directory
+
+// What the handles that share one held directory count; the backend's
+// record derives from it.
+struct held_directory_count {
+  mutable std::atomic<unsigned> handles{1};
+};
 
 enum class child_directory : std::uint8_t {
   opened,         // the directory was there, or was made, and is now held
@@ -35,16 +41,19 @@ enum class child_directory : std::uint8_t {
 class directory_handle {
  public:
   directory_handle() = default;
+  ~directory_handle() { close(); }
+  // Copies share the directory held; it is closed with the last of them.
+  directory_handle(const directory_handle& other);
+  directory_handle& operator=(const directory_handle& other);
+  directory_handle(directory_handle&& other) noexcept;
+  directory_handle& operator=(directory_handle&& other) noexcept;
 
   // Opens the directory at `path` (internal form; empty for the current
   // directory). Links on the way are followed: this is the place the user
   // named. On failure errno tells why, in the runtime's numbers.
   bool open(const std::string& path);
   bool is_open() const { return held_ != nullptr; }
-  void close() {
-    held_.reset();
-    path_.clear();
-  }
+  void close();
   // The path it was reached by, for messages and for the systems that name
   // files by path.
   const std::string& path() const { return path_; }
@@ -71,6 +80,8 @@ class directory_handle {
   bool make_directory(const std::string& name) const;
   // Removes a file (a link itself), never a directory.
   bool remove_file(const std::string& name) const;
+  // Removes an empty directory, never a file or a link.
+  bool remove_directory(const std::string& name) const;
   // Renames `from` to `to`, replacing a file (or a link) of that name.
   bool rename_file(const std::string& from, const std::string& to) const;
   // Gives `file` what the file `name` has beyond its data, so that a file
@@ -86,7 +97,11 @@ class directory_handle {
  private:
   friend class partial_file;  // registers files below it for removal
 
-  std::shared_ptr<const held_directory> held_;
+  // The backend's record, and its end with the last handle.
+  const held_directory& held() const;
+  static void release(const held_directory_count* held);
+
+  const held_directory_count* held_ = nullptr;
   std::string path_;
 };
 

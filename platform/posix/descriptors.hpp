@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "platform/directory.hpp"
 #include "platform/file.hpp"
 
 namespace vorn {
 
 // A held directory: its descriptor (platform/directory.hpp).
-struct held_directory {
+struct held_directory : held_directory_count {
   explicit held_directory(int opened) : descriptor(opened) {}
   ~held_directory();
   held_directory(const held_directory&) = delete;

@@ -18,6 +18,14 @@ namespace vorn {
 
 held_directory::~held_directory() { ::close(descriptor); }
 
+const held_directory& directory_handle::held() const {
+  return *static_cast<const held_directory*>(held_);
+}
+
+void directory_handle::release(const held_directory_count* held) {
+  delete static_cast<const held_directory*>(held);
+}
+
 namespace {
 
 // A name below a held directory is one component; one holding '/' would
@@ -49,7 +57,7 @@ bool directory_handle::open(const std::string& path) {
     errno = posix::windows_error(errno);
     return false;
   }
-  held_ = std::make_shared<const held_directory>(descriptor);
+  held_ = new held_directory(descriptor);
   path_ = path;
   return true;
 }
@@ -64,7 +72,7 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
     errno = EINVAL;
     return child_directory::failed;
   }
-  const int parent = held_->descriptor;
+  const int parent = held().descriptor;
   const auto open_directory = [&]() {
     if (fails("open", path_, name)) return -1;
     return ::openat(parent, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -78,7 +86,7 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
     if (make_error == 0) descriptor = open_directory();
   }
   if (descriptor != -1) {
-    child.held_ = std::make_shared<const held_directory>(descriptor);
+    child.held_ = new held_directory(descriptor);
     child.path_ = path_join(path_, name);
     return child_directory::opened;
   }
@@ -98,7 +106,7 @@ int directory_handle::status(const std::string& name, file_status& status,
                              bool through_link) const {
   const std::string native = to_native(name);
   if (!is_component(native)) return -1;
-  return posix::status_of(held_->descriptor, native.c_str(), through_link ? 0 : AT_SYMLINK_NOFOLLOW,
+  return posix::status_of(held().descriptor, native.c_str(), through_link ? 0 : AT_SYMLINK_NOFOLLOW,
                           status);
 }
 
@@ -111,7 +119,7 @@ bool directory_handle::open_file(const std::string& name, file_handle& file, int
     return false;
   }
   file.descriptor_ =
-      posix::open_descriptor(held_->descriptor, native, open_flags, permission, true);
+      posix::open_descriptor(held().descriptor, native, open_flags, permission, true);
   return file.is_open();
 }
 
@@ -124,13 +132,13 @@ bool directory_handle::can_write_file(const std::string& name) const {
   const std::string native = to_native(name);
   struct stat native_status;
   if (!is_component(native) ||
-      ::fstatat(held_->descriptor, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstatat(held().descriptor, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(native_status.st_mode)) {
     return true;
   }
   if (fails("open", path_, name)) return false;
   const int descriptor =
-      ::openat(held_->descriptor, native.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      ::openat(held().descriptor, native.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor != -1) {
     ::close(descriptor);
     return true;
@@ -143,20 +151,26 @@ bool directory_handle::can_write_file(const std::string& name) const {
 bool directory_handle::make_directory(const std::string& name) const {
   const std::string native = to_native(name);
   return is_component(native) && !fails("mkdir", path_, name) &&
-         ::mkdirat(held_->descriptor, native.c_str(), 0777) == 0;
+         ::mkdirat(held().descriptor, native.c_str(), 0777) == 0;
 }
 
 bool directory_handle::remove_file(const std::string& name) const {
   const std::string native = to_native(name);
   return is_component(native) && !fails("unlink", path_, name) &&
-         ::unlinkat(held_->descriptor, native.c_str(), 0) == 0;
+         ::unlinkat(held().descriptor, native.c_str(), 0) == 0;
+}
+
+bool directory_handle::remove_directory(const std::string& name) const {
+  const std::string native = to_native(name);
+  return is_component(native) && !fails("rmdir", path_, name) &&
+         ::unlinkat(held().descriptor, native.c_str(), AT_REMOVEDIR) == 0;
 }
 
 bool directory_handle::rename_file(const std::string& from, const std::string& to) const {
   const std::string native_from = to_native(from);
   const std::string native_to = to_native(to);
   return is_component(native_from) && is_component(native_to) && !fails("rename", path_, from) &&
-         ::renameat(held_->descriptor, native_from.c_str(), held_->descriptor, native_to.c_str()) ==
+         ::renameat(held().descriptor, native_from.c_str(), held().descriptor, native_to.c_str()) ==
              0;
 }
 
@@ -164,7 +178,7 @@ void directory_handle::copy_properties(const std::string& name, file_handle& fil
   const std::string native = to_native(name);
   struct stat native_status;
   if (!is_component(native) ||
-      ::fstatat(held_->descriptor, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstatat(held().descriptor, native.c_str(), &native_status, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(native_status.st_mode) || fails("fchmod", path_, name)) {
     return;
   }
@@ -178,13 +192,13 @@ void directory_handle::set_attributes(std::uint32_t /*attributes*/) const {}
 void directory_handle::set_metadata(const std::uint16_t* permissions,
                                     const std::int32_t* mtime) const {
   if (permissions != nullptr && !fails("fchmod", path_, ".")) {
-    ::fchmod(held_->descriptor, static_cast<mode_t>(*permissions & PERMISSION_BITS));
+    ::fchmod(held().descriptor, static_cast<mode_t>(*permissions & PERMISSION_BITS));
   }
   if (mtime != nullptr && !fails("futimens", path_, ".")) {
     struct timespec times[2] = {};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = *mtime;
-    ::futimens(held_->descriptor, times);
+    ::futimens(held().descriptor, times);
   }
 }
 

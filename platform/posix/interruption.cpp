@@ -9,12 +9,19 @@
 #include <unistd.h>
 
 #include "platform/posix/descriptors.hpp"
+#include "platform/posix/interruption_threads.hpp"
 #include "platform/text.hpp"
 
 // The register is a fixed table the signal handler reads as it stands: a
 // slot is claimed with an atomic exchange, filled, then armed; the handler
 // removes what each armed slot names, relative to its directory's
 // descriptor, and nothing else. Everything it calls is safe in a handler.
+//
+// The signals reach the main thread only: every thread the program starts
+// has them blocked. On the main thread a hold blocks them too; a hold on
+// another thread is counted instead, and the handler waits until none is
+// in progress before it reads the register, while a hold that begins after
+// the interruption never ends (the process is ending).
 
 namespace vorn {
 
@@ -34,6 +41,9 @@ constexpr std::size_t SLOT_COUNT = 64;
 
 registered_partial_file slots[SLOT_COUNT];
 thread_local int hold_depth = 0;
+thread_local bool takes_interruptions = true;
+std::atomic<int> holds_on_other_threads{0};
+std::atomic<bool> interrupted{false};
 
 sigset_t caught_signals() {
   sigset_t set;
@@ -43,6 +53,9 @@ sigset_t caught_signals() {
 }
 
 void remove_and_end(int signal_number) {
+  interrupted.store(true);
+  while (holds_on_other_threads.load() > 0) {
+  }
   for (registered_partial_file& slot : slots) {
     if (slot.state.load(std::memory_order_acquire) == ARMED) ::unlinkat(slot.directory, slot.name, 0);
   }
@@ -65,13 +78,31 @@ void remove_partial_files_when_interrupted() {
   }
 }
 
+namespace posix {
+
+void thread_never_takes_interruptions() { takes_interruptions = false; }
+
+}  // namespace posix
+
 interruption_hold::interruption_hold() {
+  if (!takes_interruptions) {
+    holds_on_other_threads.fetch_add(1);
+    if (interrupted.load()) {
+      holds_on_other_threads.fetch_sub(1);
+      for (;;) ::pause();
+    }
+    return;
+  }
   if (hold_depth++ > 0) return;
   const sigset_t set = caught_signals();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 interruption_hold::~interruption_hold() {
+  if (!takes_interruptions) {
+    holds_on_other_threads.fetch_sub(1);
+    return;
+  }
   if (--hold_depth > 0) return;
   const sigset_t set = caught_signals();
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
@@ -85,7 +116,7 @@ bool partial_file::register_file(const directory_handle& directory, const std::s
   for (std::size_t i = 0; i < SLOT_COUNT; ++i) {
     int expected = FREE;
     if (!slots[i].state.compare_exchange_strong(expected, CLAIMED)) continue;
-    slots[i].directory = directory.held_->descriptor;
+    slots[i].directory = directory.held().descriptor;
     std::memcpy(slots[i].name, native.c_str(), native.size() + 1);
     slots[i].state.store(ARMED, std::memory_order_release);
     slot_ = i;

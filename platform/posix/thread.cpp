@@ -5,6 +5,7 @@
 
 #include "platform/fault_injection.hpp"
 #include "platform/interruption.hpp"
+#include "platform/posix/interruption_threads.hpp"
 
 namespace vorn {
 
@@ -37,6 +38,7 @@ struct thread_body {
 };
 
 void* thread_start(void* body) noexcept {
+  posix::thread_never_takes_interruptions();
   const auto& started = *static_cast<const thread_body*>(body);
   started.run(started.context);
   return nullptr;

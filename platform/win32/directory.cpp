@@ -24,16 +24,23 @@
 
 namespace vorn {
 
-struct held_directory {
-  held_directory(HANDLE opened, std::shared_ptr<const held_directory> above)
-      : handle(opened), parent(std::move(above)) {}
+struct held_directory : held_directory_count {
+  held_directory(HANDLE opened, directory_handle above) : handle(opened), parent(std::move(above)) {}
   ~held_directory() { ::CloseHandle(handle); }
   held_directory(const held_directory&) = delete;
   held_directory& operator=(const held_directory&) = delete;
 
   HANDLE handle;
-  std::shared_ptr<const held_directory> parent;  // held as long as this one
+  directory_handle parent;  // held as long as this one
 };
+
+const held_directory& directory_handle::held() const {
+  return *static_cast<const held_directory*>(held_);
+}
+
+void directory_handle::release(const held_directory_count* held) {
+  delete static_cast<const held_directory*>(held);
+}
 
 namespace {
 
@@ -112,7 +119,7 @@ bool directory_handle::open(const std::string& path) {
     errno = ENOENT;
     return false;
   }
-  held_ = std::make_shared<const held_directory>(handle, nullptr);
+  held_ = new held_directory(handle, directory_handle());
   path_ = path;
   return true;
 }
@@ -155,7 +162,7 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? child_directory::link
                                                             : child_directory::not_directory;
   }
-  child.held_ = std::make_shared<const held_directory>(handle, held_);
+  child.held_ = new held_directory(handle, *this);
   child.path_ = path_join(path_, name);
   return child_directory::opened;
 }
@@ -244,6 +251,10 @@ bool directory_handle::make_directory(const std::string& name) const {
 
 bool directory_handle::remove_file(const std::string& name) const {
   return std::remove(native_below(path_, name).c_str()) == 0;
+}
+
+bool directory_handle::remove_directory(const std::string& name) const {
+  return ::RemoveDirectoryA(native_below(path_, name).c_str()) != 0;
 }
 
 bool directory_handle::rename_file(const std::string& from, const std::string& to) const {

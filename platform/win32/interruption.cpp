@@ -29,15 +29,13 @@ constexpr std::size_t SLOT_COUNT = 64;
 
 registered_partial_file slots[SLOT_COUNT];
 
+// Made before main runs, by the one thread there is then.
 struct lock_holder {
   lock_holder() { ::InitializeCriticalSection(&section); }
   CRITICAL_SECTION section;
-};
+} holder;
 
-CRITICAL_SECTION& register_lock() {
-  static lock_holder holder;
-  return holder.section;
-}
+CRITICAL_SECTION& register_lock() { return holder.section; }
 
 BOOL WINAPI remove_and_end(DWORD /*event*/) {
   ::EnterCriticalSection(&register_lock());

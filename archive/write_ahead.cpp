@@ -1,0 +1,154 @@
+#include "archive/write_ahead.hpp"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "archive/entry_transfer.hpp"
+#include "codec/result_code.hpp"
+
+namespace vorn {
+namespace {
+
+// Writers beyond a few gain nothing on one volume; the entries owed stay
+// within what decoding ahead holds anyway.
+constexpr unsigned MOST_WRITERS = 4;
+constexpr std::size_t MOST_OWED = 64;
+// Jobs go to the writers in batches: waking a sleeping writer costs the
+// calling thread a system call, and the writer's core an interrupt.
+constexpr std::size_t BATCH = 16;
+
+}  // namespace
+
+struct write_ahead::write_job final : pool_job {
+  write_job(archive_handle& archive, const extraction& step, const entry_record& record,
+            std::string shown)
+      : handle(archive),
+        entry(record),
+        directory(step.directory()),
+        name(step.name()),
+        relative(step.relative()),
+        display(std::move(shown)) {}
+
+  // A job must not throw: memory that runs out ends the entry as it would
+  // at its turn.
+  void run(unsigned /*worker*/) override {
+    try {
+      written = decoded ? extraction::write_decoded(directory, name, entry, decoded->transfer,
+                                                    decoded->result, decoded->crc)
+                        : extraction::write_read(handle, directory, name, entry);
+    } catch (const std::bad_alloc&) {
+      written = decoded_write{};
+      written.result = ERR_NO_MEMORY;
+    }
+  }
+
+  archive_handle& handle;
+  const entry_record& entry;
+  const directory_handle directory;
+  const std::string name;
+  const std::string relative;
+  std::string display;
+  std::unique_ptr<decode_ahead::decoded_entry> decoded;  // null: read by the stored method
+  decoded_write written;
+  bool done = false;  // written already, by the calling thread: not for the writers
+};
+
+write_ahead::write_ahead(archive_handle& handle) : handle_(handle) {
+  const unsigned threads = decode_threads();
+  if (threads <= 1) return;
+  try {
+    writers_ = std::make_unique<worker_pool>(std::min(threads, MOST_WRITERS));
+  } catch (const std::bad_alloc&) {
+    return;  // every entry is written at its turn
+  }
+  if (writers_->size() == 0) writers_.reset();
+}
+
+write_ahead::~write_ahead() { abandon(); }
+
+bool write_ahead::full() const { return started_.size() >= MOST_OWED; }
+
+// Stored data are read on the writer, by positional reads that leave the
+// archive's position alone; VOR data must have been decoded ahead.
+bool write_ahead::start(const extraction& step, const entry_record& entry, std::string display) {
+  if (!writers_ || entry.is_dir || !step.ready_for_writer()) return false;
+  std::unique_ptr<decode_ahead::decoded_entry> decoded;
+  decode_ahead* workers = nullptr;
+  if (entry.method == METHOD_VOR) {
+    workers = decoding_workers(handle_);
+    if (workers == nullptr) return false;
+    decoded = workers->claim(entry);
+    if (!decoded) return false;
+  } else if (entry.method != METHOD_STORED) {
+    return false;
+  }
+  try {
+    started_.push_back(std::make_unique<write_job>(handle_, step, entry, std::move(display)));
+  } catch (const std::bad_alloc&) {
+    if (decoded) workers->retire(std::move(decoded));
+    return false;
+  }
+  started_.back()->decoded = std::move(decoded);
+  if (started_.size() - submitted_ >= BATCH) submit_all();
+  return true;
+}
+
+void write_ahead::submit_all() {
+  for (; submitted_ < started_.size(); ++submitted_) {
+    if (!started_[submitted_]->done) writers_->submit(*started_[submitted_]);
+  }
+}
+
+void write_ahead::add_made(const extraction& step, const entry_record& entry, int result) {
+  started_.push_back(std::make_unique<write_job>(handle_, step, entry, std::string()));
+  write_job& job = *started_.back();
+  job.done = true;
+  job.written.result = result;
+  job.written.made = result == OK;
+}
+
+write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
+  if (submitted_ == 0) submit_all();
+  std::unique_ptr<write_job> job = std::move(started_.front());
+  started_.pop_front();
+  --submitted_;
+  job->wait();
+  const decoded_write& written = job->written;
+  if (progress != nullptr && !written.out_of_descriptors) {
+    for (const unsigned permille : written.progress) progress(permille, job->display.data());
+  }
+  outcome taken{written.result, job->relative, &job->entry, written.out_of_descriptors};
+  give_back(*job);
+  return taken;
+}
+
+void write_ahead::give_back(write_job& job) {
+  if (job.decoded) decoding_workers(handle_)->retire(std::move(job.decoded));
+}
+
+void write_ahead::settle() {
+  submit_all();
+  for (const std::unique_ptr<write_job>& job : started_) job->wait();
+}
+
+// Newest first, so that a directory made ahead is empty by its turn. Jobs
+// never submitted are dropped unwritten.
+void write_ahead::abandon() {
+  for (std::size_t i = 0; i < submitted_; ++i) started_[i]->wait();
+  while (!started_.empty()) {
+    write_job& job = *started_.back();
+    if (job.written.made) {
+      if (job.entry.is_dir) {
+        job.directory.remove_directory(job.name);
+      } else {
+        job.directory.remove_file(job.name);
+      }
+    }
+    give_back(job);
+    started_.pop_back();
+  }
+  submitted_ = 0;
+}
+
+}  // namespace vorn
