@@ -1,6 +1,7 @@
 #include "archive/byte_sink.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -28,7 +29,7 @@ void string_sink::cut(std::uint64_t offset) {
 
 file_sink::file_sink(file_handle& file, std::string path) : file_(file), path_(std::move(path)) {
   const std::int64_t end = file_.seek(0, SEEK_FROM_END);
-  if (end < 0) throw writer_error(writer_fault::write_failed, path_, "cannot seek");
+  if (end < 0) throw writer_error(writer_fault::write_failed, "write", path_, errno);
   position_ = static_cast<std::uint64_t>(end);
 }
 
@@ -46,7 +47,7 @@ void file_sink::patch(std::uint64_t offset, std::string_view bytes) {
 void file_sink::cut(std::uint64_t offset) {
   if (offset >= position_) return;
   if (!file_.set_size(static_cast<std::int64_t>(offset))) {
-    throw writer_error(writer_fault::write_failed, path_, "cannot cut the file short");
+    throw writer_error(writer_fault::write_failed, "write", path_, errno);
   }
   position_ = offset;
   seek_to(position_);
@@ -56,7 +57,9 @@ void file_sink::write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t count = std::min(bytes.size(), MAX_WRITE);
     const int written = file_.write(bytes.data(), static_cast<int>(count));
-    if (written <= 0) throw writer_error(writer_fault::write_failed, path_, "cannot write");
+    // A write that moves nothing without an error has met the end of the volume.
+    if (written < 0) throw writer_error(writer_fault::write_failed, "write", path_, errno);
+    if (written == 0) throw writer_error(writer_fault::write_failed, "write", path_, ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
@@ -64,7 +67,7 @@ void file_sink::write_all(std::string_view bytes) {
 void file_sink::seek_to(std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
       file_.seek(static_cast<std::int64_t>(offset), SEEK_FROM_START) != static_cast<std::int64_t>(offset)) {
-    throw writer_error(writer_fault::write_failed, path_, "cannot seek");
+    throw writer_error(writer_fault::write_failed, "write", path_, errno);
   }
 }
 

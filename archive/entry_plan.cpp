@@ -1,5 +1,6 @@
 #include "archive/entry_plan.hpp"
 
+#include <cerrno>
 #include <string>
 
 #include "archive/layout.hpp"
@@ -38,8 +39,11 @@ extension_record time_record(std::uint8_t type, std::int32_t time) {
 std::uint64_t known_data_size(const writer_entry& entry) {
   if (entry.source_file.empty()) return entry.bytes.size();
   file_status status;
-  if (stat_path(entry.source_file, status) != 0 || (status.mode & MODE_DIRECTORY) != 0) {
-    throw writer_error(writer_fault::read_failed, entry.path, "cannot read the source file");
+  if (stat_path(entry.source_file, status) != 0) {
+    throw writer_error(writer_fault::read_failed, "read", entry.source_file, errno);
+  }
+  if ((status.mode & MODE_DIRECTORY) != 0) {
+    throw writer_error(writer_fault::read_failed, "read", entry.source_file, EISDIR);
   }
   return static_cast<std::uint64_t>(status.size);
 }

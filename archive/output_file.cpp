@@ -41,19 +41,28 @@ bool output_file::open(const directory_handle& directory, std::string name, plac
   discard();
   directory_ = &directory;
   name_ = std::move(name);
-  if (where == placement::at_free_name ? open_as(name_) : open_beside()) return true;
+  if (where == placement::at_free_name ? open_as(name_) : open_beside(true)) return true;
   directory_ = nullptr;
   return false;
 }
 
-bool output_file::open_beside() {
+bool output_file::open_scratch(const directory_handle& directory) {
+  discard();
+  directory_ = &directory;
+  name_.clear();
+  if (open_beside(false)) return true;
+  directory_ = nullptr;
+  return false;
+}
+
+bool output_file::open_beside(bool take_properties) {
   // The names tried start at a random number and step by an odd one, so
   // that they differ from each other even where the system gives no random
   // numbers.
   std::uint32_t number = system_random();
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt, number += 0x9E3779B9u) {
     if (open_as(temporary_name(number))) {
-      directory_->copy_properties(name_, file_);
+      if (take_properties) directory_->copy_properties(name_, file_);
       return true;
     }
     if (errno != EEXIST) break;
@@ -64,7 +73,8 @@ bool output_file::open_beside() {
 // The rename and the end of the registration come together: an
 // interruption finds either the temporary, registered, or the file in place.
 bool output_file::commit() {
-  if (directory_ == nullptr) return false;
+  // A scratch file has no name to take.
+  if (directory_ == nullptr || name_.empty()) return false;
   const interruption_hold hold;
   file_.close();
   if (beside() && !directory_->rename_file(written_name_, name_)) {
@@ -76,6 +86,18 @@ bool output_file::commit() {
   partial_.release();
   directory_ = nullptr;
   return true;
+}
+
+bool output_file::commit_durably() {
+  if (directory_ == nullptr || name_.empty()) return false;
+  if (!file_.flush()) {
+    const int error = errno;
+    discard();
+    errno = error;
+    return false;
+  }
+  const directory_handle& directory = *directory_;
+  return commit() && directory.flush();
 }
 
 void output_file::discard() {

@@ -12,6 +12,16 @@
 // commit, the output removes whatever it made, and so does an interruption
 // (platform/interruption). Every name is created exclusively: nothing that
 // appears meanwhile, a link included, is opened.
+//
+// A commit may be durable: the file's data reach the disk before the
+// rename and the directory's new entry after it, so that a crash leaves
+// under the name the old file or the complete new one, never an empty or
+// partial file (a journal may otherwise replay the rename before the data).
+// That costs a wait for the disk, worth it for an archive but not for
+// every file extracted.
+//
+// A scratch output is a file under a temporary name alone, for data kept
+// only while they are used; it is never committed, and goes with the output.
 
 #include <string>
 
@@ -37,20 +47,29 @@ class output_file {
   // held until the output is committed or discarded. False with errno set
   // when no file could be made.
   bool open(const directory_handle& directory, std::string name, placement where);
+  // Opens a scratch file below `directory`; false with errno set.
+  bool open_scratch(const directory_handle& directory);
 
   file_handle& file() { return file_; }
   // True when the file is written under a temporary name.
   bool beside() const { return written_name_ != name_; }
+  // The name the file is written under, below the directory.
+  const std::string& written_name() const { return written_name_; }
 
   // Closes the file and, when it was written beside, renames it over the
   // name; false with errno set when that fails (the temporary is removed).
   bool commit();
+  // The same, with the file's data flushed before and the directory after
+  // the rename; a failure to flush the directory returns false too, with
+  // the new file already in place. (Its own function, so that a program
+  // that never asks for it links none of it.)
+  bool commit_durably();
   // Closes the file and removes it, as destruction without a commit does.
   void discard();
 
  private:
   bool open_as(std::string name);
-  bool open_beside();
+  bool open_beside(bool take_properties);
 
   const directory_handle* directory_ = nullptr;
   std::string name_;

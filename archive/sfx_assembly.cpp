@@ -1,6 +1,7 @@
 #include "archive/sfx_assembly.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "archive/header_encoding.hpp"
@@ -73,7 +74,7 @@ std::uint32_t write_sfx_stub_file(byte_sink& sink, const std::string& stub_path)
   file_status status;
   if (!stub.open(stub_path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ) ||
       stub.stat(status) != 0) {
-    throw writer_error(writer_fault::read_failed, stub_path, "cannot read the stub");
+    throw writer_error(writer_fault::read_failed, "read", stub_path, errno);
   }
   sfx_archive_start(static_cast<std::uint64_t>(status.size));
   std::uint32_t crc = 0;
@@ -82,7 +83,7 @@ std::uint32_t write_sfx_stub_file(byte_sink& sink, const std::string& stub_path)
   std::uint64_t size = 0;
   for (;;) {
     const int count = read_fully(stub, buffer);
-    if (count < 0) throw writer_error(writer_fault::read_failed, stub_path, "cannot read the stub");
+    if (count < 0) throw writer_error(writer_fault::read_failed, "read", stub_path, errno);
     if (count == 0) break;
     const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
     sink.append(chunk);
@@ -118,14 +119,20 @@ archive_image build_sfx(std::string_view stub, const std::vector<writer_entry>& 
   return image;
 }
 
+written_archive write_sfx(byte_sink& sink, const std::string& stub_path,
+                          const std::vector<writer_entry>& entries, const writer_options& options) {
+  const std::uint32_t start = write_sfx_stub_file(sink, stub_path);
+  written_archive written = write_archive(sink, entries, options);
+  write_sfx_trailer(sink, start);
+  return written;
+}
+
 written_archive write_sfx_file(const std::string& path, const std::string& stub_path,
                                const std::vector<writer_entry>& entries,
                                const writer_options& options) {
   replacing_file out(path);
   file_sink sink(out.file(), path);
-  const std::uint32_t start = write_sfx_stub_file(sink, stub_path);
-  written_archive written = write_archive(sink, entries, options);
-  write_sfx_trailer(sink, start);
+  written_archive written = write_sfx(sink, stub_path, entries, options);
   out.commit();
   return written;
 }

@@ -36,8 +36,14 @@ std::string assemble_sfx(std::string_view stub, std::string_view archive);
 archive_image build_sfx(std::string_view stub, const std::vector<writer_entry>& entries,
                         const writer_options& options = {});
 
-// The same on disk, from the stub file at `stub_path`, replacing any file at
-// `path` only once it is complete (both paths in internal form).
+// A self-extractor made from entries and the stub file at `stub_path`
+// (internal form), written to an empty sink.
+written_archive write_sfx(byte_sink& sink, const std::string& stub_path,
+                          const std::vector<writer_entry>& entries,
+                          const writer_options& options = {});
+
+// The same on disk, replacing any file at `path` only once it is complete
+// (both paths in internal form).
 written_archive write_sfx_file(const std::string& path, const std::string& stub_path,
                                const std::vector<writer_entry>& entries,
                                const writer_options& options = {});

@@ -1,6 +1,7 @@
 #include "archive/source_reader.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "archive/entry_plan.hpp"
@@ -12,7 +13,7 @@ source_reader::source_reader(const writer_entry& entry) : entry_(entry) {
   if (entry.source_file.empty()) return;
   if (!file_.open(entry.source_file, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
                   PERMISSION_READ)) {
-    throw writer_error(writer_fault::read_failed, entry.path, "cannot open the source file");
+    throw writer_error(writer_fault::read_failed, "read", entry.source_file, errno);
   }
 }
 
@@ -29,7 +30,7 @@ std::string_view source_reader::next(std::string& buffer, std::size_t capacity) 
           std::min<std::size_t>(capacity - filled, std::numeric_limits<int>::max());
       const int count = file_.read(buffer.data() + filled, static_cast<int>(wanted));
       if (count < 0) {
-        throw writer_error(writer_fault::read_failed, entry_.path, "cannot read the source file");
+        throw writer_error(writer_fault::read_failed, "read", entry_.source_file, errno);
       }
       if (count == 0) break;
       filled += static_cast<std::size_t>(count);
@@ -46,7 +47,7 @@ std::string_view source_reader::next(std::string& buffer, std::size_t capacity) 
 void source_reader::restart() {
   offset_ = 0;
   if (file_.is_open() && file_.seek(0, SEEK_FROM_START) != 0) {
-    throw writer_error(writer_fault::read_failed, entry_.path, "cannot read the source file");
+    throw writer_error(writer_fault::read_failed, "read", entry_.source_file, errno);
   }
 }
 

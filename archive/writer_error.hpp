@@ -3,6 +3,10 @@
 // The archive writer refuses an entry rather than store something that would
 // not read back as given; the caller prints what() or, knowing the fault,
 // skips the entry with a warning of its own.
+//
+// A failure of the system (a file that cannot be created, read or written)
+// carries what was being done and the system's error number, so that a
+// caller can word it as its own program does.
 
 #include <cstdint>
 #include <stdexcept>
@@ -25,14 +29,33 @@ class writer_error : public std::runtime_error {
  public:
   // `subject` names what was refused: an entry's path, or a file.
   writer_error(writer_fault fault, const std::string& subject, const std::string& reason)
-      : std::runtime_error(subject + ": " + reason), fault_(fault), subject_(subject) {}
+      : std::runtime_error(subject + ": " + reason), fault_(fault), subject_(subject),
+        reason_(reason) {}
+
+  // What the system refused: `action` ("create", "read", "write", "replace")
+  // on `subject`, with its error number, or, where the refusal is ours (a
+  // destination that is no regular file), error number 0 and our `reason`.
+  writer_error(writer_fault fault, const char* action, const std::string& subject,
+               int error_number, const std::string& reason = "")
+      : std::runtime_error("cannot " + std::string(action) + " " + subject + ": " +
+                           (reason.empty() ? "error " + std::to_string(error_number) : reason)),
+        fault_(fault), subject_(subject), reason_(reason), action_(action),
+        error_number_(error_number) {}
 
   writer_fault fault() const { return fault_; }
   const std::string& subject() const { return subject_; }
+  // Our own words; empty when the system's error number tells why.
+  const std::string& reason() const { return reason_; }
+  // Empty unless a system call (or our check before it) refused an action.
+  const std::string& action() const { return action_; }
+  int error_number() const { return error_number_; }
 
  private:
   writer_fault fault_;
   std::string subject_;
+  std::string reason_;
+  std::string action_;
+  int error_number_ = 0;
 };
 
 }  // namespace vorn

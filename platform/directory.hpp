@@ -84,6 +84,10 @@ class directory_handle {
   bool remove_directory(const std::string& name) const;
   // Renames `from` to `to`, replacing a file (or a link) of that name.
   bool rename_file(const std::string& from, const std::string& to) const;
+  // Writes the directory's own entries through to its disk, so that a name
+  // just given survives a crash; false with errno set when that fails.
+  // Windows file systems log such changes themselves: there it does nothing.
+  bool flush() const;
   // Gives `file` what the file `name` has beyond its data, so that a file
   // taking its place keeps it: the permission bits without set-id bits on
   // POSIX, the attributes on Windows. Nothing when `name` is no plain file.

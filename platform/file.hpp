@@ -93,6 +93,9 @@ class file_handle {
   // Sets the POSIX permission bits (masked to PERMISSION_BITS) exactly,
   // whatever the umask; Windows keeps none, and there it does nothing.
   void set_permissions(std::uint16_t bits);
+  // Writes what the system holds of the file through to its disk, so that
+  // it survives a crash; false with errno set when that fails.
+  bool flush();
   int descriptor() const { return descriptor_; }
   bool is_open() const { return descriptor_ != -1; }
 

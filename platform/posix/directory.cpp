@@ -174,6 +174,10 @@ bool directory_handle::rename_file(const std::string& from, const std::string& t
              0;
 }
 
+bool directory_handle::flush() const {
+  return !fails("fsync", path_, ".") && ::fsync(held().descriptor) == 0;
+}
+
 void directory_handle::copy_properties(const std::string& name, file_handle& file) const {
   const std::string native = to_native(name);
   struct stat native_status;

@@ -173,6 +173,10 @@ void file_handle::set_permissions(std::uint16_t bits) {
   ::fchmod(descriptor_, static_cast<mode_t>(bits & PERMISSION_BITS));
 }
 
+bool file_handle::flush() {
+  return !fault_injection::fail_here("fsync") && ::fsync(descriptor_) == 0;
+}
+
 void file_handle::set_attributes(std::uint32_t attributes) {
   struct stat native;
   if (fault_injection::fail_here("fstat") || ::fstat(descriptor_, &native) != 0 ||

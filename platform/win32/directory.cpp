@@ -262,6 +262,8 @@ bool directory_handle::rename_file(const std::string& from, const std::string& t
                        MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+bool directory_handle::flush() const { return true; }
+
 void directory_handle::copy_properties(const std::string& name, file_handle& file) const {
   constexpr DWORD KEPT = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;

@@ -143,6 +143,8 @@ void apply_attributes(HANDLE handle, DWORD attributes) {
 
 void file_handle::set_permissions(std::uint16_t /*bits*/) {}
 
+bool file_handle::flush() { return ::_commit(descriptor_) == 0; }
+
 // On the open file, so that the word lands on no other.
 void file_handle::set_attributes(std::uint32_t attributes) {
   win32::apply_attributes(system_handle(descriptor_), attributes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <random>
@@ -432,8 +433,15 @@ TEST_P(WriterRefusal, NamesTheEntryItRefuses) {
     FAIL() << "the writer accepted the entry";
   } catch (const writer_error& error) {
     EXPECT_EQ(error.fault(), c.fault);
-    EXPECT_EQ(error.subject(), c.entry.path);
-    EXPECT_TRUE(std::string_view(error.what()).starts_with(c.entry.path.c_str())) << error.what();
+    if (c.fault == writer_fault::read_failed) {
+      // What the system refused is named: the source file, and its error.
+      EXPECT_EQ(error.subject(), c.entry.source_file);
+      EXPECT_EQ(error.action(), "read");
+      EXPECT_EQ(error.error_number(), ENOENT);
+    } else {
+      EXPECT_EQ(error.subject(), c.entry.path);
+      EXPECT_TRUE(std::string_view(error.what()).starts_with(c.entry.path.c_str())) << error.what();
+    }
   }
   EXPECT_THROW(validate_entry(c.entry, options), writer_error);
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -23,6 +24,10 @@ bool make_socket_file(const std::string& path) {
                             sizeof address) == 0;
   ::close(socket);
   return bound;
+}
+
+bool make_null_device(const std::string& path) {
+  return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
 bool set_file_times(const std::string& path, std::int64_t access, std::int64_t modification) {

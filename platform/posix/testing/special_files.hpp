@@ -11,6 +11,9 @@ namespace vorn::testing {
 bool make_fifo(const std::string& path);
 // A Unix-domain socket file at `path` (bound, then closed; the file stays).
 bool make_socket_file(const std::string& path);
+// A character device at `path` that is the null device; false when it
+// cannot be made, as for anyone but root.
+bool make_null_device(const std::string& path);
 // Sets the access and modification times of `path` itself (a link is not
 // followed), in whole seconds since 1970 UTC, beyond 32 bits if need be.
 bool set_file_times(const std::string& path, std::int64_t access, std::int64_t modification);
