@@ -20,11 +20,14 @@ mapped_name map_component(const std::string& native_component, std::uint8_t code
   from_native(native_component, mapped.internal);
   if (mapped.internal.find_first_of(std::string("\\") + NATIVE_BACKSLASH) != std::string::npos) {
     mapped.refusal = "the name holds a backslash, which an archive takes for a directory separator";
+    mapped.problem = name_problem::unstorable;
   } else if (!is_representable(codeset, mapped.internal)) {
     mapped.refusal = std::string("the name cannot be stored in code set ") + codeset_name(codeset);
+    mapped.problem = name_problem::unstorable;
   } else if (!is_safe_entry_path(mapped.internal)) {
     mapped.refusal =
         "the self-extractor refuses such a name (a control character, ':' or a reserved name)";
+    mapped.problem = name_problem::unsafe;
   }
   return mapped;
 }

@@ -16,9 +16,16 @@ namespace vorn {
 // root, which has no name of its own.
 std::filesystem::path recorded_name(const std::filesystem::path& path);
 
+enum class name_problem : std::uint8_t {
+  none,
+  unstorable,  // a backslash in it, or the code set cannot hold it
+  unsafe,      // the self-extractor would refuse to create it
+};
+
 struct mapped_name {
   std::string internal;  // UTF-8, the name as the archive holds it
   std::string refusal;   // why it cannot be recorded; empty when it can
+  name_problem problem = name_problem::none;
 };
 
 // One component in the file system's own form, mapped to its archive name

@@ -46,10 +46,14 @@ const Choice& chosen(const Choice (&choices)[count], const std::string& name) {
                        [&](const Choice& choice) { return name == choice.name; });
 }
 
-// What the options that take names were given.
-struct named_values {
+// What the options that take names or exclude each other were given.
+struct given_values {
   std::string method = "vor";
   std::string codeset = "utf8";
+  bool quiet = false;
+  bool verbose = false;
+  bool overwrite = false;
+  bool skip_existing = false;
 };
 
 struct talk_help {
@@ -58,42 +62,69 @@ struct talk_help {
 };
 
 // What -q and -v do for each command.
-constexpr talk_help WRITING_TALK = {"no progress bar and no summary; warnings and errors only",
+constexpr talk_help WRITING_TALK = {"errors only, and the one line of what was left out",
                                     "list every entry recorded"};
 constexpr talk_help LIST_TALK = {"the names alone", "packed sizes, methods, CRC-32s, attributes too"};
-constexpr talk_help READING_TALK = {"no summary; errors only", "name every entry"};
+constexpr talk_help READING_TALK = {"errors only", "name every entry"};
 
-void add_talk_options(CLI::App& command, const talk_help& help, bool& quiet, bool& verbose) {
-  CLI::Option* quiet_flag = command.add_flag("-q,--quiet", quiet, help.quiet);
-  command.add_flag("-v,--verbose", verbose, help.verbose)->excludes(quiet_flag);
+void add_talk_options(CLI::App& command, const talk_help& help, given_values& given) {
+  command.add_flag("-q,--quiet", given.quiet, help.quiet);
+  command.add_flag("-v,--verbose", given.verbose, help.verbose);
 }
 
+constexpr const char* EXIT_STATUS_HELP =
+    "Exit status: 0 all done; 1 done, but not all: an input left out, an entry that failed,\n"
+    "a file already there that stopped an extraction, a damaged or cut archive; 2 nothing\n"
+    "done: a usage error, an input that cannot be used, an output that cannot be written.";
+
 // What the writing commands' help ends with.
-constexpr const char* REPRODUCIBLE_HELP =
+constexpr const char* WRITING_HELP =
+    "OUT is replaced only once the archive is complete, and only where it is a regular file:\n"
+    "a symbolic link as OUT is refused (name the file it points to), and so is an OUT that is\n"
+    "one of the PATHs or lies inside one. OUT - writes the archive to standard output.\n"
     "With SOURCE_DATE_EPOCH set to a number of seconds since 1970, no time recorded is later\n"
     "than it: the same tree, copied anywhere, then gives the same archive. --no-atime and\n"
     "--no-ctime leave out what a copy changes anyway.";
 
+constexpr const char* WINDOWS_NAMES_HELP =
+    "With a Windows stub, names that Windows cannot hold, and names that differ from another\n"
+    "only in case, stop vorn sfx before it writes anything; --skip-windows-names leaves them\n"
+    "out instead.";
+
+constexpr const char* READING_HELP = "ARCHIVE - reads the archive from standard input.";
+
+constexpr const char* EXTRACT_HELP =
+    "A file already at an entry's name is kept, and stops the extraction, unless --overwrite\n"
+    "or --skip-existing says otherwise; directories already there are used as they are.";
+
+std::string paragraphs(std::initializer_list<const char*> texts) {
+  std::string joined;
+  for (const char* text : texts) joined += (joined.empty() ? "" : "\n") + std::string(text);
+  return joined;
+}
+
 // The options of the two commands that write archives.
-void add_writing_options(CLI::App& command, tool_options& options, named_values& named) {
-  command.add_option("OUT", options.output, "the file to write")->required()->type_name("");
+void add_writing_options(CLI::App& command, tool_options& options, given_values& given) {
+  command.add_option("OUT", options.output, "the file to write, or - for standard output")
+      ->required()
+      ->type_name("");
   command.add_option("PATH", options.paths, "files and directories to record")
       ->required()
       ->type_name("");
-  command.add_option("-m,--method", named.method, "compression: vor (the default) or stored")
+  command.add_option("-m,--method", given.method, "compression: vor (the default) or stored")
       ->check(CLI::IsMember(names_of(METHODS)))
       ->option_text("vor|stored");
-  command.add_option("--codeset", named.codeset, "code set of the names (default utf8)")
+  command.add_option("--codeset", given.codeset, "code set of the names (default utf8)")
       ->check(CLI::IsMember(names_of(CODESETS)))
       ->option_text("utf8|ucs4|sjis|eucjp");
-  command.add_option("-j,--jobs", options.threads, "encoding threads (default: one per core)")
-      ->check(CLI::Range(1u, 1024u))
+  command.add_option("-j,--jobs", options.threads,
+                     "encoding threads; 0, the default, is one per hardware thread")
+      ->check(CLI::Range(0u, 1024u))
       ->option_text("N");
   command.add_flag("--follow", options.follow_links,
-                   "record what symbolic links point to instead of skipping them");
+                   "record what symbolic links point to instead of leaving them out");
   command.add_flag("--no-atime", options.no_atime, "record no access times");
   command.add_flag("--no-ctime", options.no_ctime, "record no creation times");
-  command.footer(REPRODUCIBLE_HELP);
 }
 
 // CLI11's messages can run over several lines; usage errors get one.
@@ -102,6 +133,204 @@ std::string one_line(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+// The option an argument names, for arguments that look like one.
+std::string option_named(const std::string& argument) {
+  if (argument.rfind("--", 0) == 0) return argument.substr(0, argument.find('='));
+  return argument.substr(0, 2);
+}
+
+bool looks_like_option(const std::string& argument) {
+  return argument.size() > 1 && argument.front() == '-';
+}
+
+class command_line_parser {
+ public:
+  command_line_parser() : app_("vorn makes self-extractors and archives, and lists, tests and extracts them.",
+                               "vorn") {
+    app_.set_version_flag("--version", "vorn " VORN_VERSION);
+    app_.require_subcommand(1);
+    app_.footer(paragraphs(
+        {"Run 'vorn help COMMAND' or 'vorn COMMAND --help' for the options of one command.\n"
+         "An argument that starts with - is an option, unless it comes after --; - alone\n"
+         "stands for standard output (OUT) or standard input (ARCHIVE).\n"
+         "SOURCE_DATE_EPOCH in the environment (seconds since 1970) is the latest time sfx and\n"
+         "create record, for archives that are the same wherever the tree was copied.",
+         EXIT_STATUS_HELP}));
+
+    tool_options& options = parsed_.options;
+    CLI::App* sfx = add("sfx", "make a self-extractor from files and directories", tool_command::sfx);
+    add_writing_options(*sfx, options, given_);
+    sfx->add_option("--stub", options.stub, "the stub to put in front (a PE or ELF executable)")
+        ->option_text("FILE");
+    sfx->add_flag("--windows", options.windows_stub, "use the installed Windows stub (vornsfx.exe)");
+    sfx->add_flag("--skip-windows-names", options.skip_windows_names,
+                  "with a Windows stub, leave out the names it would refuse or take for another's");
+    sfx->footer(paragraphs({WRITING_HELP, WINDOWS_NAMES_HELP, EXIT_STATUS_HELP}));
+
+    CLI::App* create =
+        add("create", "make a plain archive from files and directories", tool_command::create);
+    add_writing_options(*create, options, given_);
+    create->footer(paragraphs({WRITING_HELP, EXIT_STATUS_HELP}));
+
+    CLI::App* list = add("list", "list the entries of an archive or self-extractor", tool_command::list);
+    CLI::App* test = add("test", "decode every entry and check its CRC-32", tool_command::test);
+    CLI::App* extract = add("extract", "write every entry below a directory", tool_command::extract);
+    for (CLI::App* reader : {list, test, extract}) {
+      reader->add_option("ARCHIVE", options.archive,
+                         "an archive or a self-extractor, or - for standard input")
+          ->required()
+          ->type_name("");
+    }
+    list->footer(paragraphs({READING_HELP, EXIT_STATUS_HELP}));
+    test->footer(paragraphs({READING_HELP, EXIT_STATUS_HELP}));
+    extract->add_option("-C,--directory", options.target_directory,
+                        "the directory to extract into (default: the current one)")
+        ->option_text("DIR");
+    extract->add_flag("--overwrite", given_.overwrite,
+                      "replace files already there (never a directory, never through a link)");
+    extract->add_flag("--skip-existing", given_.skip_existing, "keep files already there and go on");
+    extract->footer(paragraphs({READING_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
+    add_talk_options(*sfx, WRITING_TALK, given_);
+    add_talk_options(*create, WRITING_TALK, given_);
+    add_talk_options(*list, LIST_TALK, given_);
+    add_talk_options(*test, READING_TALK, given_);
+    add_talk_options(*extract, READING_TALK, given_);
+
+    // Taken before CLI11 sees the arguments; here for the list of commands.
+    app_.add_subcommand("help", "the help of vorn, or of one COMMAND");
+  }
+
+  parsed_command_line parse(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) {
+      return refused("a command is required: sfx, create, list, test, extract or help", nullptr);
+    }
+    const std::string& first = arguments.front();
+    if (first == "help") return help(arguments);
+    if (looks_like_option(first)) {
+      if (first != "-h" && first != "--help" && first != "--version") {
+        return refused("unknown option " + option_named(first), nullptr);
+      }
+    } else {
+      command_ = find(first);
+      if (command_ == nullptr) return refused("no command " + first, nullptr);
+      if (const std::string unknown = unknown_option(arguments); !unknown.empty()) {
+        return refused("unknown option " + unknown, command_);
+      }
+    }
+
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+      app_.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+      parsed_.output = app_.help();
+      return parsed_;
+    } catch (const CLI::CallForVersion& version) {
+      parsed_.output = std::string(version.what()) + "\n";
+      return parsed_;
+    } catch (const CLI::ParseError& error) {
+      return refused(one_line(error.what()), command_);
+    }
+    return finished();
+  }
+
+ private:
+  struct known_command {
+    CLI::App* app;
+    tool_command command;
+  };
+
+  CLI::App* add(const char* name, const char* description, tool_command command) {
+    CLI::App* app = app_.add_subcommand(name, description);
+    commands_.push_back({app, command});
+    return app;
+  }
+
+  CLI::App* find(const std::string& name) const {
+    for (const known_command& known : commands_) {
+      if (known.app->check_name(name)) return known.app;
+    }
+    return nullptr;
+  }
+
+  // The first argument before "--" that looks like an option the command
+  // does not have; CLI11 would take "-9" for an operand.
+  std::string unknown_option(const std::vector<std::string>& arguments) const {
+    for (auto it = arguments.begin() + 1; it != arguments.end() && *it != "--"; ++it) {
+      if (!looks_like_option(*it)) continue;
+      const std::string name = option_named(*it);
+      if (name != "-h" && name != "--help" && command_->get_option_no_throw(name) == nullptr) {
+        return name;
+      }
+    }
+    return {};
+  }
+
+  parsed_command_line help(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 1) {
+      parsed_.output = app_.help();
+      return parsed_;
+    }
+    CLI::App* command = find(arguments[1]);
+    if (command == nullptr) return refused("no command " + arguments[1], nullptr);
+    if (arguments.size() > 2) return refused("help takes one COMMAND", nullptr);
+    parsed_.output = command->help("vorn");
+    return parsed_;
+  }
+
+  // Checks what CLI11 leaves to us, and fills the record.
+  parsed_command_line finished() {
+    tool_options& options = parsed_.options;
+    if (given_.quiet && given_.verbose) return refused("-q and -v exclude each other", command_);
+    if (!options.stub.empty() && options.windows_stub) {
+      return refused("--stub and --windows exclude each other", command_);
+    }
+    if (given_.overwrite && given_.skip_existing) {
+      return refused("--overwrite and --skip-existing exclude each other", command_);
+    }
+    for (const known_command& known : commands_) {
+      if (known.app == command_) options.command = known.command;
+    }
+    const bool writing =
+        options.command == tool_command::sfx || options.command == tool_command::create;
+    if (writing && options.output.empty()) return refused("an empty OUT names no file", command_);
+    if (std::find(options.paths.begin(), options.paths.end(), "") != options.paths.end()) {
+      return refused("an empty PATH names no file", command_);
+    }
+    if (!writing && options.archive.empty()) {
+      return refused("an empty ARCHIVE names no file", command_);
+    }
+    const CLI::Option* directory = command_->get_option_no_throw("-C");
+    if (directory != nullptr && directory->count() > 0 && options.target_directory.empty()) {
+      return refused("an empty DIR names no directory", command_);
+    }
+    options.method = chosen(METHODS, given_.method).method;
+    options.codeset = chosen(CODESETS, given_.codeset).codeset;
+    options.talk = given_.quiet     ? verbosity::quiet
+                   : given_.verbose ? verbosity::verbose
+                                    : verbosity::normal;
+    options.existing = given_.overwrite       ? existing_files::overwrite
+                       : given_.skip_existing ? existing_files::skip
+                                              : existing_files::stop;
+    parsed_.run = true;
+    return parsed_;
+  }
+
+  // A usage error, pointing to the help of `command` (of vorn when null).
+  parsed_command_line refused(const std::string& text, const CLI::App* command) {
+    parsed_.exit_status = EXIT_USAGE;
+    const std::string help = command == nullptr ? "vorn --help" : "vorn " + command->get_name() + " --help";
+    parsed_.error = "vorn: " + text + " (see " + help + ")\n";
+    parsed_.run = false;
+    return parsed_;
+  }
+
+  CLI::App app_;
+  std::vector<known_command> commands_;
+  CLI::App* command_ = nullptr;
+  given_values given_;
+  parsed_command_line parsed_;
+};
 
 }  // namespace
 
@@ -113,87 +342,7 @@ const char* codeset_name(std::uint8_t codeset) {
 }
 
 parsed_command_line parse_command_line(const std::vector<std::string>& arguments) {
-  parsed_command_line parsed;
-  tool_options& options = parsed.options;
-  bool quiet = false;
-  bool verbose = false;
-  named_values named;
-
-  CLI::App app("vorn makes self-extractors and archives, and lists, tests and extracts them.",
-               "vorn");
-  app.set_version_flag("--version", "vorn " VORN_VERSION);
-  app.require_subcommand(1);
-  app.footer(
-      "Run 'vorn COMMAND --help' for the options of one command.\n"
-      "SOURCE_DATE_EPOCH in the environment (seconds since 1970) is the latest time sfx and\n"
-      "create record, for archives that are the same wherever the tree was copied.");
-
-  CLI::App* sfx = app.add_subcommand("sfx", "make a self-extractor from files and directories");
-  add_writing_options(*sfx, options, named);
-  CLI::Option* stub = sfx->add_option("--stub", options.stub, "the stub to put in front")
-                          ->option_text("FILE");
-  sfx->add_flag("--windows", options.windows_stub, "use the installed Windows stub (vornsfx.exe)")
-      ->excludes(stub);
-
-  CLI::App* create = app.add_subcommand("create", "make a plain archive from files and directories");
-  add_writing_options(*create, options, named);
-
-  CLI::App* list = app.add_subcommand("list", "list the entries of an archive or self-extractor");
-  CLI::App* test = app.add_subcommand("test", "decode every entry and check its CRC-32");
-  CLI::App* extract = app.add_subcommand("extract", "write every entry below a directory");
-  for (CLI::App* reader : {list, test, extract}) {
-    reader->add_option("ARCHIVE", options.archive, "an archive or a self-extractor")
-        ->required()
-        ->type_name("");
-  }
-  extract->add_option("-C,--directory", options.target_directory,
-                      "the directory to extract into (default: the current one)")
-      ->option_text("DIR");
-  add_talk_options(*sfx, WRITING_TALK, quiet, verbose);
-  add_talk_options(*create, WRITING_TALK, quiet, verbose);
-  add_talk_options(*list, LIST_TALK, quiet, verbose);
-  add_talk_options(*test, READING_TALK, quiet, verbose);
-  add_talk_options(*extract, READING_TALK, quiet, verbose);
-
-  // CLI11 would only say that a command is missing.
-  if (!arguments.empty() && !arguments.front().empty() && arguments.front().front() != '-') {
-    const std::vector<CLI::App*> known = {sfx, create, list, test, extract};
-    if (std::none_of(known.begin(), known.end(),
-                     [&](const CLI::App* command) { return command->check_name(arguments.front()); })) {
-      parsed.exit_status = EXIT_USAGE;
-      parsed.error = "vorn: no command " + arguments.front() + " (see vorn --help)\n";
-      return parsed;
-    }
-  }
-
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    parsed.output = app.help();
-    return parsed;
-  } catch (const CLI::CallForVersion& version) {
-    parsed.output = std::string(version.what()) + "\n";
-    return parsed;
-  } catch (const CLI::ParseError& error) {
-    parsed.exit_status = EXIT_USAGE;
-    parsed.error = "vorn: " + one_line(error.what()) + " (see vorn --help)\n";
-    return parsed;
-  }
-
-  const std::pair<CLI::App*, tool_command> commands[] = {
-      {sfx, tool_command::sfx},   {create, tool_command::create},
-      {list, tool_command::list}, {test, tool_command::test},
-      {extract, tool_command::extract},
-  };
-  for (const auto& [command, value] : commands) {
-    if (command->parsed()) options.command = value;
-  }
-  options.method = chosen(METHODS, named.method).method;
-  options.codeset = chosen(CODESETS, named.codeset).codeset;
-  options.talk = quiet ? verbosity::quiet : verbose ? verbosity::verbose : verbosity::normal;
-  parsed.run = true;
-  return parsed;
+  return command_line_parser().parse(arguments);
 }
 
 }  // namespace vorn

@@ -1,6 +1,8 @@
 #pragma once
 // The vorn command line: a subcommand, its operands and its options, parsed
-// with CLI11 into a plain record the commands read.
+// with CLI11 into a plain record the commands read. Every argument that
+// starts with '-' (but "-" itself) is an option, unless it comes after
+// "--"; "vorn help [COMMAND]" prints the help as --help does.
 
 #include <cstdint>
 #include <string>
@@ -13,11 +15,20 @@ namespace vorn {
 enum class tool_command : std::uint8_t { sfx, create, list, test, extract };
 enum class verbosity : std::uint8_t { quiet, normal, verbose };
 
+// What vorn extract does with a file that already stands at an entry's name.
+enum class existing_files : std::uint8_t {
+  stop,       // keeps it, and extracts nothing more (the default)
+  overwrite,  // --overwrite: replaces it
+  skip,       // --skip-existing: keeps it, and goes on
+};
+
 struct tool_options {
   tool_command command = tool_command::list;
-  std::string output;              // sfx, create: the file to write (native, as typed)
+  // sfx, create: the file to write (native, as typed; "-" for standard output)
+  std::string output;
   std::vector<std::string> paths;  // sfx, create: what to record (native, as typed)
-  std::string archive;             // list, test, extract: the archive or self-extractor
+  // list, test, extract: the archive or self-extractor ("-" for standard input)
+  std::string archive;
   std::string target_directory;    // extract: -C DIR, empty for the current directory
   method_policy method = method_policy::smallest;
   std::uint8_t codeset = CODESET_UTF8;
@@ -25,15 +36,22 @@ struct tool_options {
   verbosity talk = verbosity::normal;
   std::string stub;                // sfx: --stub FILE
   bool windows_stub = false;       // sfx: --windows
+  bool skip_windows_names = false;  // sfx: --skip-windows-names
   bool follow_links = false;
   bool no_atime = false;           // sfx, create: --no-atime
   bool no_ctime = false;           // sfx, create: --no-ctime
+  existing_files existing = existing_files::stop;  // extract
 };
 
 // Exit statuses of the vorn command.
 inline constexpr int EXIT_OK = 0;
-inline constexpr int EXIT_FAILED = 1;
-inline constexpr int EXIT_USAGE = 2;
+// Done, but not all of it: an input left out, an entry that failed, an
+// extraction stopped by a file already there, a damaged or cut archive.
+inline constexpr int EXIT_INCOMPLETE = 1;
+// Nothing done: a usage error, an input that cannot be used, an output that
+// cannot be written.
+inline constexpr int EXIT_FAILED = 2;
+inline constexpr int EXIT_USAGE = EXIT_FAILED;
 
 struct parsed_command_line {
   bool run = false;       // false: print the texts below and exit with `exit_status`

@@ -1,9 +1,12 @@
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "archive/console_name.hpp"
 #include "archive/extraction.hpp"
 #include "archive/result_code.hpp"
+#include "archive/safe_path.hpp"
+#include "platform/file.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 #include "tool/entry_listing.hpp"
@@ -15,36 +18,63 @@ namespace vorn {
 
 namespace {
 
+enum class outcome : std::uint8_t { extracted, already_there, failed, stopped };
+
+// Why the target directory could not be made: a file on its way, or what
+// the system said.
+std::string target_refusal(const std::string& target) {
+  const int error = errno;
+  for (std::size_t end = target.find('\\'); ; end = target.find('\\', end + 1)) {
+    file_status status;
+    if (stat_path(target.substr(0, end), status) == 0 && (status.mode & MODE_DIRECTORY) == 0) {
+      return system_reason(ENOTDIR);
+    }
+    if (end == std::string::npos) break;
+  }
+  return system_reason(error != 0 ? error : EACCES);
+}
+
 class extraction_run {
  public:
-  extraction_run(archive_handle& handle, std::string target, verbosity talk)
-      : step_(handle, target), target_(std::move(target)), talk_(talk) {}
+  extraction_run(const opened_archive& archive, std::string target, const tool_options& options)
+      : archive_(archive), step_(*archive.handle(), target), target_(std::move(target)),
+        options_(options) {}
 
-  // True when the entry was written, or its directory was already there.
-  bool extract(const entry_record& entry) {
+  outcome extract(const entry_record& entry) {
     const destination found = step_.prepare(entry, true);
     if (found == destination::refused) {
-      report_failure(console_name(step_.relative()), "Unsafe path refused.");
-      return false;
+      report_cannot("extract", console_name(step_.relative()),
+                    is_safe_entry_path(step_.relative())
+                        ? "a symbolic link stands on its way"
+                        : "an unsafe path (absolute, with '..', a ':', a device name or a control character)");
+      return outcome::failed;
     }
-    if (found == destination::directory_failed) {
-      report_failure(console_name(path_join(target_, entry.dir)), result_message(ERR_CANT_WRITE));
-      return false;
-    }
-    const std::string target_path = path_join(target_, step_.relative());
-    if (entry.is_dir != 0 && found == destination::directory && !step_.link_at_name()) {
+    target_path_ = console_name(path_join(target_, step_.relative()));
+    if (found == destination::directory_failed) return failed("its directory cannot be made");
+    if (entry.is_dir != 0) {
+      if (found == destination::directory && !step_.link_at_name()) return outcome::already_there;
+      if (found != destination::free) {
+        return failed(step_.link_at_name() ? "a symbolic link stands there" : "a file stands there");
+      }
+      const int result = step_.extract(entry, nullptr, nullptr);
+      if (result != OK) return failed(result_reason(result));
+      made_directories_.push_back(&entry);
       return written(entry);
     }
-    if (found != destination::free) {
-      report_failure(console_name(target_path), "already exists; not overwritten");
-      return false;
+    if (found == destination::directory) {
+      return failed(step_.link_at_name() ? "a symbolic link to a directory stands there"
+                                         : "a directory stands there");
     }
+    if (found == destination::file && options_.existing == existing_files::skip) {
+      return outcome::already_there;
+    }
+    if (found == destination::file && options_.existing == existing_files::stop) {
+      report_failure(target_path_, "already exists; --overwrite replaces it, --skip-existing keeps it");
+      return outcome::stopped;
+    }
+    if (archive_.cut_short(entry)) return failed(CUT_SHORT);
     const int result = step_.extract(entry, nullptr, nullptr);
-    if (result != OK) {
-      report_failure(console_name(target_path), result_message(result));
-      return false;
-    }
-    if (entry.is_dir != 0) made_directories_.push_back(&entry);
+    if (result != OK) return failed(reason_of(entry, result));
     return written(entry);
   }
 
@@ -56,17 +86,41 @@ class extraction_run {
     }
   }
 
+  const std::string& last_target() const { return target_path_; }
+
  private:
-  bool written(const entry_record& entry) const {
-    if (talk_ == verbosity::verbose) std::printf("%s\n", entry_display_name(entry).c_str());
-    return true;
+  outcome failed(const std::string& reason) const {
+    report_cannot("extract", target_path_, reason);
+    return outcome::failed;
   }
 
+  outcome written(const entry_record& entry) const {
+    if (options_.talk == verbosity::verbose) std::printf("%s\n", entry_display_name(entry).c_str());
+    return outcome::extracted;
+  }
+
+  // The codecs give several codes for data that do not decode, and the same
+  // codes come from other failures; a test of the entry tells which it
+  // was, so that damaged data get the words vorn test gives them.
+  std::string reason_of(const entry_record& entry, int result) const {
+    if ((result == ERR_CRC || result == ERR_CORRUPT || result == ERR_UNKNOWN) &&
+        arc_test(archive_.handle(), entry, nullptr, nullptr) != OK) {
+      return DAMAGED_DATA;
+    }
+    return result_reason(result);
+  }
+
+  const opened_archive& archive_;
   extraction step_;
   std::string target_;
-  verbosity talk_;
+  const tool_options& options_;
+  std::string target_path_;  // of the entry prepared last, ready to print
   std::vector<const entry_record*> made_directories_;
 };
+
+std::string counted(std::size_t count, const char* what) {
+  return std::to_string(count) + " " + what;
+}
 
 }  // namespace
 
@@ -75,25 +129,36 @@ int run_extract_command(const tool_options& options) {
   archive_handle* handle = archive.handle();
   if (handle == nullptr) return EXIT_FAILED;
   const std::string target = from_native(options.target_directory);
+  errno = 0;
   if (!handle->entries.empty() && !make_dirs(target)) {
-    report_failure(options.target_directory, result_message(ERR_CANT_WRITE));
+    report_cannot("extract into", options.target_directory, target_refusal(target));
     return EXIT_FAILED;
   }
-  extraction_run run(*handle, target, options.talk);
-  std::size_t failed = 0;
+  extraction_run run(archive, target, options);
+  std::size_t counts[4] = {};
+  bool stopped = false;
   for (const entry_record& entry : handle->entries) {
-    if (!run.extract(entry)) ++failed;
+    const outcome result = run.extract(entry);
+    ++counts[static_cast<std::size_t>(result)];
+    if (result == outcome::stopped) {
+      stopped = true;
+      break;
+    }
   }
   run.finish_directories();
+  const std::size_t extracted = counts[static_cast<std::size_t>(outcome::extracted)];
+  const std::size_t already_there = counts[static_cast<std::size_t>(outcome::already_there)];
+  const std::size_t failed = counts[static_cast<std::size_t>(outcome::failed)];
   if (options.talk != verbosity::quiet) {
-    const std::size_t count = handle->entries.size() - failed;
-    std::printf("%s: %zu %s extracted into %s", without_control_bytes(options.archive).c_str(),
-                count, count == 1 ? "entry" : "entries",
-                target.empty() ? "." : without_control_bytes(options.target_directory).c_str());
-    if (failed != 0) std::printf(", %zu failed", failed);
-    std::printf("\n");
+    std::string line = without_control_bytes(archive.name()) + ": " +
+                       counted(extracted, extracted == 1 ? "entry" : "entries") + " extracted into " +
+                       (target.empty() ? "." : without_control_bytes(options.target_directory));
+    if (already_there != 0) line += ", " + counted(already_there, "already there");
+    if (failed != 0) line += ", " + counted(failed, "failed");
+    if (stopped) line += "; stopped at " + run.last_target();
+    std::printf("%s\n", line.c_str());
   }
-  return failed == 0 && !archive.stub_damaged() ? EXIT_OK : EXIT_FAILED;
+  return failed == 0 && !stopped && !archive.stub_damaged() ? EXIT_OK : EXIT_INCOMPLETE;
 }
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include "tool/entry_listing.hpp"
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
+#include "tool/report.hpp"
 
 namespace vorn {
 
@@ -20,7 +21,14 @@ int run_list_command(const tool_options& options) {
     for (const entry_record& entry : entries) std::fputs(listing_line(entry, verbose).c_str(), stdout);
     std::fputs(listing_totals(entries, verbose).c_str(), stdout);
   }
-  return archive.stub_damaged() ? EXIT_FAILED : EXIT_OK;
+  std::fflush(stdout);
+  bool cut = false;
+  for (const entry_record& entry : entries) {
+    if (!archive.cut_short(entry)) continue;
+    report_failure(entry_display_name(entry), CUT_SHORT);
+    cut = true;
+  }
+  return archive.stub_damaged() || cut ? EXIT_INCOMPLETE : EXIT_OK;
 }
 
 }  // namespace vorn

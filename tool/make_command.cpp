@@ -1,24 +1,30 @@
 #include "tool/make_command.hpp"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
+#include "archive/byte_sink.hpp"
 #include "archive/console_name.hpp"
+#include "archive/pe_image.hpp"
+#include "archive/replacing_file.hpp"
 #include "archive/sfx_assembly.hpp"
 #include "archive/writer.hpp"
 #include "platform/console.hpp"
-#include "platform/name_rules.hpp"
 #include "platform/native_path.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/text.hpp"
-#include "tool/case_collisions.hpp"
+#include "platform/thread.hpp"
 #include "tool/entry_listing.hpp"
 #include "tool/progress_bar.hpp"
 #include "tool/report.hpp"
+#include "tool/scratch_file.hpp"
 #include "tool/source_date_epoch.hpp"
 #include "tool/source_tree.hpp"
+#include "tool/stub_format.hpp"
 #include "tool/stub_location.hpp"
 
 namespace vorn {
@@ -26,6 +32,8 @@ namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t COPY_CHUNK = 1 << 20;
 
 // Execute permission wherever read permission is given, as a compiler's
 // output gets it under the same umask.
@@ -40,82 +48,162 @@ void make_executable(const fs::path& path) {
   fs::permissions(path, added, fs::perm_options::add, error);
 }
 
-// The stub to use, or empty after reporting why there is none.
-std::string chosen_stub(const tool_options& options, const std::string& program) {
-  if (!options.stub.empty()) return options.stub;
-  const fs::path stub = installed_stub(path_from_native(program), options.windows_stub);
-  std::error_code error;
-  if (!fs::is_regular_file(stub, error)) {
-    report_failure(native_string(stub), std::string("no ") +
-                                      (options.windows_stub ? "Windows " : "") +
-                                      "self-extractor stub here; give one with --stub FILE");
+struct chosen_stub {
+  std::string path;  // native; empty when there is none to use
+  executable_format format = executable_format::none;
+};
+
+// The stub to use and what it is, or an empty path after reporting why
+// there is none.
+chosen_stub choose_stub(const tool_options& options, const std::string& program) {
+  chosen_stub stub;
+  stub.path = options.stub.empty()
+                  ? native_string(installed_stub(path_from_native(program), options.windows_stub))
+                  : options.stub;
+  file_handle file;
+  if (!file.open(from_native(stub.path), OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
+                 PERMISSION_READ)) {
+    const int error = errno;
+    if (options.stub.empty()) {
+      report_cannot("find the stub", stub.path,
+                    std::string("no ") + (options.windows_stub ? "Windows " : "") +
+                        "self-extractor stub installed there; give one with --stub FILE");
+    } else {
+      report_cannot("read the stub", stub.path, system_reason(error));
+    }
     return {};
   }
-  return native_string(stub);
-}
-
-// A stub for Windows: named *.exe, as the installed Windows stub is and, on
-// Windows, the native one.
-bool for_windows(const std::string& stub) {
-  constexpr std::string_view suffix = ".exe";
-  if (stub.size() < suffix.size()) return false;
-  std::string ending = stub.substr(stub.size() - suffix.size());
-  for (char& c : ending) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::array<unsigned char, PE_HEADERS_WINDOW> head{};
+  const int count = file.read(head.data(), static_cast<int>(head.size()));
+  stub.format = executable_format_of(
+      std::span<const unsigned char>(head.data(), count < 0 ? 0 : static_cast<std::size_t>(count)));
+  if (stub.format == executable_format::none) {
+    report_cannot("use the stub", stub.path, "not a PE or ELF executable");
+    return {};
   }
-  return ending == suffix;
+  return stub;
 }
 
-void warn_of_case_collisions(const std::vector<writer_entry>& entries) {
-  for (const case_collision& collision : case_collisions(entries)) {
-    report_warning(to_native(entries[collision.later].path),
-                   "differs from " + to_native(entries[collision.earlier].path) +
-                       " only in case; Windows keeps one of the two");
+// Where the archive goes: a file that replaces OUT once complete, or, with
+// "-", a scratch file copied to standard output once complete.
+class archive_output {
+ public:
+  // Throws writer_error when the file cannot be made.
+  explicit archive_output(const std::string& typed) {
+    if (typed != "-") {
+      path_ = from_native(typed);
+      replacing_.emplace(path_);
+      return;
+    }
+    scratch_file& scratch = scratch_.emplace();
+    if (!scratch.open()) {
+      throw writer_error(writer_fault::write_failed, "make a file in",
+                         from_native(scratch_file::directory_name()), errno);
+    }
+    path_ = scratch.path();
   }
-}
 
-// Warned of, not left out: the archive can hold them, and a Windows
-// self-extractor refuses each on its own.
-void warn_of_names_windows_forbids(const std::vector<writer_entry>& entries) {
-  for (const writer_entry& entry : entries) {
-    const std::string_view name = std::string_view(entry.path).substr(entry.path.rfind('\\') + 1);
-    if (windows_forbids_name(name)) {
-      report_warning(to_native(entry.path),
-                     "a name Windows cannot hold; the Windows self-extractor will refuse it");
+  file_handle& file() { return replacing_ ? replacing_->file() : scratch_->file(); }
+  // The file written, internal form, for the sink's messages.
+  const std::string& path() const { return path_; }
+
+  void commit() {
+    if (replacing_) {
+      replacing_->commit();
+      return;
+    }
+    file_handle& file = scratch_->file();
+    if (file.seek(0, 0) != 0) throw writer_error(writer_fault::read_failed, "read", path_, errno);
+    const int output = binary_standard_output();
+    std::string buffer(COPY_CHUNK, '\0');
+    for (;;) {
+      const int count = file.read(buffer.data(), static_cast<int>(buffer.size()));
+      if (count < 0) throw writer_error(writer_fault::read_failed, "read", path_, errno);
+      if (count == 0) return;
+      if (write_descriptor(output, buffer.data(), static_cast<unsigned>(count)) != count) {
+        throw writer_error(writer_fault::write_failed, "write to", "standard output", errno);
+      }
     }
   }
-}
 
-void print_summary(const std::string& output, const written_archive& written) {
+ private:
+  std::string path_;
+  std::optional<replacing_file> replacing_;
+  std::optional<scratch_file> scratch_;
+};
+
+void print_summary(std::FILE* stream, const std::string& output, const written_archive& written,
+                   std::uint64_t size) {
   std::size_t files = 0;
   std::uint64_t data = 0;
   for (const entry_record& entry : written.entries) {
     if (entry.is_dir == 0) ++files;
     data += entry.original_size;
   }
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path_from_native(output), error);
-  std::printf("%s: %zu %s, %zu %s, %llu bytes of data in %llu bytes\n",
-              without_control_bytes(output).c_str(), files, files == 1 ? "file" : "files",
-              written.entries.size() - files,
-              written.entries.size() - files == 1 ? "directory" : "directories",
-              static_cast<unsigned long long>(data),
-              static_cast<unsigned long long>(error ? 0 : size));
+  std::fprintf(stream, "%s: %zu %s, %zu %s, %llu bytes of data in %llu bytes\n",
+               without_control_bytes(output).c_str(), files, files == 1 ? "file" : "files",
+               written.entries.size() - files,
+               written.entries.size() - files == 1 ? "directory" : "directories",
+               static_cast<unsigned long long>(data), static_cast<unsigned long long>(size));
+}
+
+// The checks that need no walk of the tree; false after reporting.
+bool output_can_be_written(const tool_options& options, bool to_standard_output) {
+  if (to_standard_output) {
+    if (!standard_output_is_terminal()) return true;
+    report_cannot("write to", "standard output",
+                  "a terminal, which an archive would garble; redirect it to a file or a pipe");
+    return false;
+  }
+  if (to_native(from_native(options.output)) != options.output) {
+    report_cannot("create", options.output, "a backslash in the path cannot be written through");
+    return false;
+  }
+  if (const auto overlap = find_output_among_paths(options.output, options.paths, options.follow_links)) {
+    report_cannot("create", options.output,
+                  overlap->is_output ? "it is the input " + overlap->path
+                                     : "it would lie inside the input " + overlap->path +
+                                           ", and be read while written");
+    return false;
+  }
+  return true;
+}
+
+// Prints what the walk found; false when it stops the command.
+bool report_tree(const source_tree& tree, const tool_options& options, const std::string& output) {
+  if (options.talk != verbosity::quiet) {
+    for (const source_notice& warning : tree.warnings) report_warning(warning.source, warning.text);
+  }
+  std::size_t refused_names = 0;
+  for (const source_notice& error : tree.errors) {
+    if (error.action.empty()) {
+      report_failure(error.source, error.text);
+    } else {
+      report_cannot(error.action, error.source, error.text);
+    }
+    if (error.reason) ++refused_names;
+  }
+  if (refused_names != 0) {
+    report_cannot("create", output,
+                  std::to_string(refused_names) +
+                      (refused_names == 1 ? " name a Windows self-extractor would refuse"
+                                          : " names a Windows self-extractor would refuse") +
+                      "; --skip-windows-names leaves them out");
+  }
+  return tree.errors.empty();
 }
 
 }  // namespace
 
 int run_make_command(const tool_options& options, const std::string& program) {
   const bool sfx = options.command == tool_command::sfx;
-  const std::string output = from_native(options.output);
-  if (to_native(output) != options.output) {
-    report_failure(options.output, "a backslash in the path cannot be written through");
-    return EXIT_FAILED;
-  }
-  std::string stub;
+  const bool to_standard_output = options.output == "-";
+  const std::string shown_output = to_standard_output ? "standard output" : options.output;
+  if (!output_can_be_written(options, to_standard_output)) return EXIT_FAILED;
+  chosen_stub stub;
   if (sfx) {
-    stub = chosen_stub(options, program);
-    if (stub.empty()) return EXIT_FAILED;
+    stub = choose_stub(options, program);
+    if (stub.path.empty()) return EXIT_FAILED;
   }
 
   source_tree_options tree_options;
@@ -129,48 +217,62 @@ int run_make_command(const tool_options& options, const std::string& program) {
   tree_options.follow_links = options.follow_links;
   tree_options.access_times = !options.no_atime;
   tree_options.creation_times = !options.no_ctime;
-  tree_options.leave_out = fs::absolute(path_from_native(options.output)).lexically_normal();
-  const source_tree tree = collect_sources(options.paths, tree_options);
-  for (const source_notice& warning : tree.warnings) report_warning(warning.source, warning.text);
-  for (const source_notice& error : tree.errors) report_failure(error.source, error.text);
-  if (!tree.errors.empty()) return EXIT_FAILED;
-  if (sfx && for_windows(stub)) {
-    warn_of_names_windows_forbids(tree.entries);
-    warn_of_case_collisions(tree.entries);
+  if (stub.format == executable_format::pe) {
+    tree_options.windows = options.skip_windows_names ? windows_names::left_out : windows_names::refused;
+  }
+  if (!to_standard_output) {
+    std::error_code error;
+    tree_options.output_directory =
+        fs::weakly_canonical(fs::absolute(path_from_native(options.output)).parent_path(), error);
   }
 
-  writer_options writer;
-  writer.codeset = options.codeset;
-  writer.method = options.method;
-  writer.threads = options.threads;
-  std::optional<progress_bar> bar;
-  if (options.talk != verbosity::quiet && standard_error_is_terminal()) {
-    bar.emplace(stderr);
-    writer.progress = [&bar](std::uint64_t done, std::uint64_t total) { bar->update(done, total); };
-  }
-
-  written_archive written;
   try {
-    written = sfx ? write_sfx_file(output, from_native(stub), tree.entries, writer)
-                  : write_archive_file(output, tree.entries, writer);
-  } catch (const writer_error& error) {
+    archive_output output(options.output);
+    const source_tree tree = collect_sources(options.paths, tree_options);
+    if (!report_tree(tree, options, shown_output)) return EXIT_FAILED;
+
+    writer_options writer;
+    writer.codeset = options.codeset;
+    writer.method = options.method;
+    writer.threads = options.threads == 0 ? hardware_threads() : options.threads;
+    std::optional<progress_bar> bar;
+    if (options.talk != verbosity::quiet && standard_error_is_terminal()) {
+      bar.emplace(stderr);
+      writer.progress = [&bar](std::uint64_t done, std::uint64_t total) { bar->update(done, total); };
+    }
+    file_sink sink(output.file(), output.path());
+    const written_archive written = sfx ? write_sfx(sink, from_native(stub.path), tree.entries, writer)
+                                        : write_archive(sink, tree.entries, writer);
     if (bar) bar->finish();
+    output.commit();
+    if (sfx && !to_standard_output) make_executable(path_from_native(options.output));
+
+    // With the archive on standard output, what would go there goes to
+    // standard error.
+    std::FILE* listing = to_standard_output ? stderr : stdout;
+    if (options.talk == verbosity::verbose) {
+      std::fputs(listing_heading(true).c_str(), listing);
+      for (const entry_record& entry : written.entries) {
+        std::fputs(listing_line(entry, true).c_str(), listing);
+      }
+      std::fputs(listing_totals(written.entries, true).c_str(), listing);
+    }
+    if (options.talk != verbosity::quiet) {
+      print_summary(listing, shown_output, written, sink.position());
+      if (sfx && to_standard_output && standard_error_is_terminal()) {
+        report_warning(shown_output, "a self-extractor needs execute permission before it runs (chmod +x)");
+      }
+    }
+    std::fflush(listing);
+    const std::string left_out = left_out_summary(tree.warnings);
+    if (left_out.empty()) return EXIT_OK;
+    report_line(left_out);
+    return EXIT_INCOMPLETE;
+  } catch (const writer_error& error) {
     // The writer names entries and files by their internal paths.
-    report_failure("", to_native(error.what()));
+    report_writer_error(error);
     return EXIT_FAILED;
   }
-  if (bar) bar->finish();
-  if (sfx) make_executable(path_from_native(options.output));
-
-  if (options.talk == verbosity::verbose) {
-    std::fputs(listing_heading(true).c_str(), stdout);
-    for (const entry_record& entry : written.entries) {
-      std::fputs(listing_line(entry, true).c_str(), stdout);
-    }
-    std::fputs(listing_totals(written.entries, true).c_str(), stdout);
-  }
-  if (options.talk != verbosity::quiet) print_summary(options.output, written);
-  return EXIT_OK;
 }
 
 }  // namespace vorn

@@ -1,20 +1,133 @@
 #include "tool/opened_archive.hpp"
 
+#include <cerrno>
+
+#include "archive/header_reader.hpp"
+#include "archive/locate.hpp"
 #include "archive/result_code.hpp"
+#include "platform/source_status.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/text.hpp"
 #include "tool/report.hpp"
 
 namespace vorn {
 
-opened_archive::opened_archive(const std::string& native_path) {
-  const int opened = arc_open(&handle_, from_native(native_path), ARC_READ_ONLY | ARC_DENY_WRITE);
-  if (opened == OK) return;
-  report_failure(native_path, result_message(opened));
-  stub_damaged_ = opened == ERR_BAD_STUB;
+namespace {
+
+constexpr std::size_t SPOOL_CHUNK = 1 << 16;
+
+// True when some layout's archive is found in the file at `path`.
+bool holds_an_archive(const std::string& path) {
+  file_handle file;
+  if (!file.open(path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ)) return false;
+  header_reader reader(file);
+  std::uint8_t legacy = 0;
+  std::uint32_t trailer_offset = 0;
+  std::int64_t archive_end = 0;
+  try {
+    locate_archive(reader, legacy, trailer_offset, archive_end);
+  } catch (const vorn_error&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+opened_archive::opened_archive(const std::string& typed)
+    : name_(typed == "-" ? "standard input" : typed) {
+  const std::string path = typed == "-" ? spool_standard_input() : readable_path(typed);
+  if (!path.empty()) open(path);
 }
 
 opened_archive::~opened_archive() {
   if (handle_ != nullptr) arc_close(handle_);
+}
+
+bool opened_archive::cut_short(const entry_record& entry) const {
+  return entry.header_pos + entry.header_size + static_cast<std::int64_t>(entry.compressed_size) >
+         handle_->archive_end;
+}
+
+std::string opened_archive::readable_path(const std::string& typed) {
+  const std::string path = from_native(typed);
+  if (to_native(path) != typed) {
+    report_cannot("read", typed, "a backslash in the path cannot be read through");
+    return {};
+  }
+  source_status status;
+  if (!query_source_status(path, true, status)) {
+    file_handle probe;
+    const bool opened =
+        probe.open(path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ);
+    report_cannot("read", typed, system_reason(opened ? EACCES : errno));
+    return {};
+  }
+  if (status.kind == source_kind::directory) {
+    report_cannot("read", typed, system_reason(EISDIR));
+    return {};
+  }
+  if (status.kind != source_kind::regular) {
+    report_cannot("read", typed, "not a regular file, which an archive must be (- reads standard input)");
+    return {};
+  }
+  if (status.size == 0) {
+    report_cannot("read", typed, "not an archive: the file is empty");
+    return {};
+  }
+  return path;
+}
+
+std::string opened_archive::spool_standard_input() {
+  scratch_file& spool = spooled_.emplace();
+  if (!spool.open()) {
+    report_cannot("make a file in", scratch_file::directory_name(), system_reason(errno));
+    return {};
+  }
+  const int input = binary_standard_input();
+  std::string buffer(SPOOL_CHUNK, '\0');
+  std::uint64_t total = 0;
+  for (;;) {
+    const int count = read_descriptor(input, buffer.data(), SPOOL_CHUNK);
+    if (count < 0) {
+      report_cannot("read", name_, system_reason(errno));
+      return {};
+    }
+    if (count == 0) break;
+    if (spool.file().write(buffer.data(), count) != count) {
+      report_cannot("write", to_native(spool.path()), system_reason(errno != 0 ? errno : ENOSPC));
+      return {};
+    }
+    total += static_cast<std::uint64_t>(count);
+  }
+  // The library opens the file anew, which Windows allows only once this
+  // descriptor is gone.
+  spool.file().close();
+  if (total == 0) {
+    report_cannot("read", name_, "not an archive: there was nothing to read");
+    return {};
+  }
+  return spool.path();
+}
+
+void opened_archive::open(const std::string& path) {
+  const int opened = arc_open(&handle_, path, ARC_READ_ONLY | ARC_DENY_WRITE);
+  if (opened == OK) return;
+  if (opened == ERR_BAD_STUB) {
+    stub_damaged_ = true;
+    report_failure(name_, result_reason(opened));
+    return;
+  }
+  report_cannot("read", name_, refusal(path, opened));
+}
+
+std::string opened_archive::refusal(const std::string& path, int code) const {
+  if (code == ERR_CORRUPT || code == ERR_NOT_VORN_SFX) {
+    return holds_an_archive(path) ? "damaged or cut short: its catalogue cannot be read"
+                                  : "not an archive";
+  }
+  if (code == ERR_NOT_SUPPORTED) return "its names are in a code set vorn does not know";
+  return result_reason(code);
 }
 
 }  // namespace vorn

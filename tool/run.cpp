@@ -27,7 +27,7 @@ int run_vorn(const std::string& program, const std::vector<std::string>& argumen
     }
   } catch (const std::exception& error) {
     // Out of memory, or a file-system call of the standard library that failed.
-    report_failure("", error.what());
+    report_line(error.what());
   }
   return EXIT_FAILED;
 }

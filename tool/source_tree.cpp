@@ -1,6 +1,7 @@
 #include "tool/source_tree.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "platform/source_status.hpp"
 #include "platform/text.hpp"
 #include "tool/archive_name.hpp"
+#include "tool/case_collisions.hpp"
+#include "tool/windows_names.hpp"
 
 namespace vorn {
 
@@ -26,14 +29,32 @@ bool fits_archive_time(std::int64_t seconds) {
          seconds <= std::numeric_limits<std::int32_t>::max();
 }
 
-const char* kind_refusal(source_kind kind) {
+struct kind_refusal {
+  const char* text;
+  omission reason;
+};
+
+kind_refusal refusal_of(source_kind kind) {
   switch (kind) {
-    case source_kind::symbolic_link: return "a symbolic link (--follow records what it points to)";
-    case source_kind::device: return "a device";
-    case source_kind::fifo: return "a named pipe";
-    case source_kind::socket: return "a socket";
-    default: return "neither a file nor a directory";
+    case source_kind::symbolic_link:
+      return {"a symbolic link (--follow records what it points to)", omission::symbolic_link};
+    case source_kind::device: return {"a device", omission::device};
+    case source_kind::fifo: return {"a named pipe", omission::named_pipe};
+    case source_kind::socket: return {"a socket", omission::socket};
+    default: return {"neither a file nor a directory", omission::other_kind};
   }
+}
+
+omission omission_of(const writer_error& error) {
+  switch (error.fault()) {
+    case writer_fault::read_failed: return omission::unreadable;
+    case writer_fault::size_too_large: return omission::too_large;
+    default: return omission::unstorable_name;
+  }
+}
+
+omission omission_of(name_problem problem) {
+  return problem == name_problem::unsafe ? omission::refused_name : omission::unstorable_name;
 }
 
 // The internal form of a native path, or empty when that form would name
@@ -41,6 +62,29 @@ const char* kind_refusal(source_kind kind) {
 std::string internal_path(const std::string& native) {
   std::string internal = from_native(native);
   return to_native(internal) == native ? internal : std::string();
+}
+
+// `path` made absolute and normal, without the empty name a trailing
+// separator leaves.
+fs::path normal_absolute(const fs::path& path) {
+  fs::path normal = fs::absolute(path).lexically_normal();
+  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
+    normal = normal.parent_path();
+  }
+  return normal;
+}
+
+// Where `path` leads, links on the way followed (the last component's
+// too when `follow_last`); the normal path where the system cannot tell.
+fs::path where_it_leads(const fs::path& path, bool follow_last) {
+  const fs::path normal = normal_absolute(path);
+  std::error_code error;
+  if (!follow_last && normal.has_parent_path() && normal.has_filename()) {
+    const fs::path parent = fs::weakly_canonical(normal.parent_path(), error);
+    return error ? normal : parent / normal.filename();
+  }
+  const fs::path canonical = fs::weakly_canonical(normal, error);
+  return error ? normal : canonical;
 }
 
 class tree_walker {
@@ -54,77 +98,110 @@ class tree_walker {
     const fs::path source = path_from_native(typed);
     const std::string name = native_string(recorded_name(source));
     if (name.empty()) {
-      tree_.errors.push_back({typed, "has no name of its own to record; name what it holds"});
+      tree_.errors.push_back({typed, "has no name of its own to record; name what it holds", {}, {}});
       return;
     }
     if (internal_path(typed).empty()) {
-      tree_.errors.push_back({typed, "a backslash in the path cannot be read through an archive's names"});
+      tree_.errors.push_back(
+          {typed, "a backslash in the path cannot be read through an archive's names", {}, {}});
       return;
     }
     source_status status;
     if (!query_source_status(internal_path(typed), options_.follow_links, status)) {
       std::error_code error;
-      static_cast<void>(fs::symlink_status(source, error));
-      tree_.errors.push_back({typed, error ? error.message() : "cannot be read"});
+      static_cast<void>(options_.follow_links ? fs::status(source, error)
+                                              : fs::symlink_status(source, error));
+      tree_.errors.push_back({typed, error ? error.message() : "the system gives no status", {}, "read"});
       return;
     }
     const mapped_name mapped = map_component(name, options_.codeset);
+    if (refused_for_windows(typed, status.kind, mapped.internal)) return;
     if (!mapped.refusal.empty()) {
-      skip(typed, status.kind, mapped.refusal);
+      skip(typed, status.kind, mapped.refusal, omission_of(mapped.problem));
       return;
     }
     if (!top_names_.insert(mapped.internal).second) {
-      skip(typed, status.kind, "the same name as an earlier PATH");
+      skip(typed, status.kind, "the same name as an earlier PATH", omission::repeated_name);
       return;
     }
-    visit(source, fs::absolute(source).lexically_normal(), mapped.internal, status);
+    visit(source, mapped.internal, status);
+  }
+
+  // What needs the whole tree: for Windows, paths that differ only in case.
+  void finish() {
+    if (options_.windows == windows_names::allowed) return;
+    std::vector<bool> removed(tree_.entries.size(), false);
+    for (const case_collision& collision : case_collisions(tree_.entries)) {
+      if (removed[collision.later]) continue;
+      const writer_entry& later = tree_.entries[collision.later];
+      refuse_for_windows(sources_[collision.later],
+                         later.is_dir ? source_kind::directory : source_kind::regular,
+                         "differs from " + sources_[collision.earlier] +
+                             " only in case, which Windows takes for one name",
+                         omission::case_collision);
+      if (options_.windows != windows_names::left_out) continue;
+      removed[collision.later] = true;
+      const std::string below = later.path + "\\";
+      for (std::size_t index = collision.later + 1; index < tree_.entries.size(); ++index) {
+        if (tree_.entries[index].path.starts_with(below)) removed[index] = true;
+      }
+    }
+    std::vector<writer_entry> kept;
+    for (std::size_t index = 0; index < tree_.entries.size(); ++index) {
+      if (!removed[index]) kept.push_back(std::move(tree_.entries[index]));
+    }
+    tree_.entries = std::move(kept);
   }
 
  private:
-  void visit(const fs::path& source, const fs::path& absolute, const std::string& archive_path,
-             const source_status& queried) {
+  void visit(const fs::path& source, const std::string& archive_path, const source_status& queried) {
     const source_status status = within_latest_time(queried);
     const std::string source_text = native_string(source);
     if (status.kind != source_kind::regular && status.kind != source_kind::directory) {
-      skip(source_text, status.kind, kind_refusal(status.kind));
+      const kind_refusal refusal = refusal_of(status.kind);
+      skip(source_text, status.kind, refusal.text, refusal.reason);
       return;
     }
     if (!fits_archive_time(status.mtime)) {
       skip(source_text, status.kind,
-           "its modification time lies outside the years 1901 to 2038 that an archive holds");
+           "its modification time lies outside the years 1901 to 2038 that an archive holds",
+           omission::time_out_of_range);
       return;
     }
     if (status.kind == source_kind::directory) {
-      visit_directory(source, absolute, archive_path, status);
-      return;
-    }
-    if (!options_.leave_out.empty() && absolute == options_.leave_out) {
-      skip(source_text, status.kind, "the archive being written");
+      visit_directory(source, archive_path, status);
       return;
     }
     if (status.size > MAX_FILE_SIZE) {
-      skip(source_text, status.kind, "4 GiB or more, beyond what an archive entry holds");
+      skip(source_text, status.kind, "4 GiB or more, beyond what an archive entry holds",
+           omission::too_large);
       return;
     }
     const std::string internal_source = from_native(source_text);
     file_handle probe;
     if (!probe.open(internal_source, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
                     PERMISSION_READ)) {
-      skip(source_text, status.kind, "cannot be read");
+      skip(source_text, status.kind, "cannot be read", omission::unreadable);
       return;
     }
     add(source_text, status, source_entry(archive_path, internal_source));
   }
 
-  void visit_directory(const fs::path& source, const fs::path& absolute,
-                       const std::string& archive_path, const source_status& status) {
+  void visit_directory(const fs::path& source, const std::string& archive_path,
+                       const source_status& status) {
     const std::string source_text = native_string(source);
     fs::path canonical;
     if (options_.follow_links) {
       std::error_code error;
       canonical = fs::canonical(source, error);
       if (std::find(ancestors_.begin(), ancestors_.end(), canonical) != ancestors_.end()) {
-        skip(source_text, status.kind, "a link to a directory that holds it");
+        skip(source_text, status.kind, "a link to a directory that holds it", omission::link_loop);
+        return;
+      }
+      // Without links followed, no PATH holding the output gets this far.
+      if (!options_.output_directory.empty() && canonical == options_.output_directory) {
+        tree_.errors.push_back(
+            {source_text, "leads to the directory of the output, which would be read while written", {}, {}});
         return;
       }
     }
@@ -134,7 +211,7 @@ class tree_walker {
       names.push_back(native_string(it->path().filename()));
     }
     if (error) {
-      skip(source_text, status.kind, "its contents cannot be listed");
+      skip(source_text, status.kind, "its contents cannot be listed", omission::unreadable);
       return;
     }
     if (!add(source_text, status, directory_entry(archive_path))) return;
@@ -142,27 +219,27 @@ class tree_walker {
 
     ancestors_.push_back(canonical);
     for (const std::string& name : names) {
-      const fs::path child = path_from_native(name);
-      visit_child(source / child, absolute / child, archive_path, name);
+      visit_child(source / path_from_native(name), archive_path, name);
     }
     ancestors_.pop_back();
   }
 
-  void visit_child(const fs::path& source, const fs::path& absolute,
-                   const std::string& parent_archive_path, const std::string& name) {
+  void visit_child(const fs::path& source, const std::string& parent_archive_path,
+                   const std::string& name) {
     const std::string source_text = native_string(source);
     const std::string internal_source = internal_path(source_text);
     source_status status;
     const bool known = !internal_source.empty() &&
                        query_source_status(internal_source, options_.follow_links, status);
     const mapped_name mapped = map_component(name, options_.codeset);
+    if (refused_for_windows(source_text, status.kind, mapped.internal)) return;
     if (!mapped.refusal.empty()) {
-      skip(source_text, status.kind, mapped.refusal);
+      skip(source_text, status.kind, mapped.refusal, omission_of(mapped.problem));
     } else if (!known) {
       // A link that leads nowhere, or a name that vanished meanwhile.
-      skip(source_text, status.kind, "cannot be read");
+      skip(source_text, status.kind, "cannot be read", omission::unreadable);
     } else {
-      visit(source, absolute, path_join(parent_archive_path, mapped.internal), status);
+      visit(source, path_join(parent_archive_path, mapped.internal), status);
     }
   }
 
@@ -195,14 +272,15 @@ class tree_walker {
     try {
       validate_entry(entry, writer_options_);
     } catch (const writer_error& error) {
-      skip(source, status.kind, error.what());
+      skip(source, status.kind, error.what(), omission_of(error));
       return false;
     }
     for (const char* which : unrecorded) {
       tree_.warnings.push_back(
-          {source, std::string(which) + " time not recorded: outside the years 1901 to 2038"});
+          {source, std::string(which) + " time not recorded: outside the years 1901 to 2038", {}, {}});
     }
     tree_.entries.push_back(std::move(entry));
+    sources_.push_back(source);
     return true;
   }
 
@@ -212,17 +290,62 @@ class tree_walker {
     return true;
   }
 
-  void skip(const std::string& source, source_kind kind, const std::string& reason) {
+  // For a Windows stub: true when `internal_name` is one it refuses, which
+  // has then been dealt with.
+  bool refused_for_windows(const std::string& source, source_kind kind,
+                           const std::string& internal_name) {
+    if (options_.windows == windows_names::allowed) return false;
+    const std::string refusal = windows_refusal(internal_name);
+    if (refusal.empty()) return false;
+    refuse_for_windows(source, kind, refusal, omission::windows_name);
+    return true;
+  }
+
+  void refuse_for_windows(const std::string& source, source_kind kind, const std::string& text,
+                          omission reason) {
+    if (options_.windows == windows_names::left_out) {
+      skip(source, kind, text, reason);
+    } else {
+      tree_.errors.push_back({source, text, reason, {}});
+    }
+  }
+
+  void skip(const std::string& source, source_kind kind, const std::string& text, omission reason) {
     const char* what = kind == source_kind::directory ? "skipped with everything in it: "
                                                       : "skipped: ";
-    tree_.warnings.push_back({source, what + reason});
+    tree_.warnings.push_back({source, what + text, reason, {}});
   }
 
   const source_tree_options& options_;
   source_tree& tree_;
   writer_options writer_options_;
   std::set<std::string> top_names_;
-  std::vector<fs::path> ancestors_;  // canonical, while links are followed
+  std::vector<std::string> sources_;  // of each entry, as the user named it
+  std::vector<fs::path> ancestors_;   // canonical, while links are followed
+};
+
+struct omission_words {
+  omission reason;
+  const char* one;
+  const char* many;
+};
+
+constexpr omission_words OMISSION_WORDS[] = {
+    {omission::unreadable, "unreadable", "unreadable"},
+    {omission::symbolic_link, "symbolic link", "symbolic links"},
+    {omission::device, "device", "devices"},
+    {omission::named_pipe, "named pipe", "named pipes"},
+    {omission::socket, "socket", "sockets"},
+    {omission::other_kind, "of another kind", "of other kinds"},
+    {omission::too_large, "of 4 GiB or more", "of 4 GiB or more"},
+    {omission::time_out_of_range, "dated outside 1901 to 2038", "dated outside 1901 to 2038"},
+    {omission::unstorable_name, "name an archive cannot hold", "names an archive cannot hold"},
+    {omission::refused_name, "name the self-extractor refuses", "names the self-extractor refuses"},
+    {omission::windows_name, "name Windows cannot hold", "names Windows cannot hold"},
+    {omission::case_collision, "name that differs from another only in case",
+     "names that differ from others only in case"},
+    {omission::repeated_name, "PATH with an earlier one's name", "PATHs with an earlier one's name"},
+    {omission::link_loop, "link to a directory that holds it", "links to directories that hold them"},
 };
 
 }  // namespace
@@ -232,7 +355,39 @@ source_tree collect_sources(const std::vector<std::string>& paths,
   source_tree tree;
   tree_walker walker(options, tree);
   for (const std::string& path : paths) walker.add_path(path);
+  walker.finish();
   return tree;
+}
+
+std::string left_out_summary(const std::vector<source_notice>& notices) {
+  std::size_t total = 0;
+  std::string reasons;
+  for (const omission_words& words : OMISSION_WORDS) {
+    const auto count = static_cast<std::size_t>(
+        std::count_if(notices.begin(), notices.end(),
+                      [&](const source_notice& notice) { return notice.reason == words.reason; }));
+    if (count == 0) continue;
+    total += count;
+    reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " +
+               (count == 1 ? words.one : words.many);
+  }
+  if (total == 0) return {};
+  return std::to_string(total) + (total == 1 ? " input" : " inputs") + " left out: " + reasons;
+}
+
+std::optional<output_overlap> find_output_among_paths(const std::string& output,
+                                                      const std::vector<std::string>& paths,
+                                                      bool follow_links) {
+  const fs::path written = where_it_leads(path_from_native(output), true);
+  for (const std::string& path : paths) {
+    const fs::path source = path_from_native(path);
+    if (recorded_name(source).empty()) continue;  // never read: it has no name to record
+    const fs::path read = where_it_leads(source, follow_links);
+    const auto [in_read, in_written] =
+        std::mismatch(read.begin(), read.end(), written.begin(), written.end());
+    if (in_read == read.end()) return output_overlap{path, in_written == written.end()};
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorn

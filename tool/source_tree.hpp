@@ -7,10 +7,16 @@
 //
 // What an archive cannot hold is left out with a warning, never changed to
 // fit: symbolic links (unless followed), devices, named pipes and sockets,
-// files of 4 GiB or more, modification times outside the archive's 32-bit
-// range, and names that the code set cannot hold or the self-extractor
-// would refuse. An access or creation time out of range is left unrecorded,
-// with a warning.
+// what cannot be read, files of 4 GiB or more, modification times outside
+// the archive's 32-bit range, and names that the code set cannot hold or
+// the self-extractor would refuse. Each warning says why, and the closing
+// line counts them by reason. An access or creation time out of range is
+// left unrecorded, with a warning of its own.
+//
+// For a Windows self-extractor the names its stub would refuse, and the
+// later of two paths that differ only in case (by Unicode simple case
+// folding, unless both are directories, which merge harmlessly), are
+// errors, or on request left out like the rest.
 //
 // For archives that come out the same wherever the tree was copied: a
 // latest time to which every later time is taken back before it is checked
@@ -26,28 +32,77 @@
 
 namespace vorn {
 
+enum class windows_names : std::uint8_t {
+  allowed,   // the stub is no Windows one
+  refused,   // each is an error
+  left_out,  // each is left out with a warning
+};
+
 struct source_tree_options {
   std::uint8_t codeset = CODESET_UTF8;
   bool follow_links = false;
-  // Absolute and normalised: the archive being written, never recorded.
-  std::filesystem::path leave_out;
+  windows_names windows = windows_names::allowed;
+  // Canonical: the directory the archive is written into, which a link
+  // followed must not lead to (the archive would be read while written).
+  std::filesystem::path output_directory;
   std::optional<std::int64_t> latest_time;  // seconds since 1970
   bool access_times = true;
   bool creation_times = true;
 };
 
+// Why an input was left out, or refused for a Windows self-extractor.
+enum class omission : std::uint8_t {
+  unreadable,
+  symbolic_link,
+  device,
+  named_pipe,
+  socket,
+  other_kind,
+  too_large,
+  time_out_of_range,
+  unstorable_name,
+  refused_name,
+  windows_name,
+  case_collision,
+  repeated_name,
+  link_loop,
+};
+
 struct source_notice {
   std::string source;  // the path on disk as the user named it (native form)
   std::string text;    // what happened to it
+  // Left out (a warning), or refused for Windows (an error); nothing for a
+  // time left unrecorded or a PATH that cannot be recorded at all.
+  std::optional<omission> reason;
+  // What could not be done to the source ("read"), when `text` is only the
+  // system's reason.
+  std::string action;
 };
 
 struct source_tree {
   std::vector<writer_entry> entries;
   std::vector<source_notice> warnings;  // left out, or a time left unrecorded
-  std::vector<source_notice> errors;    // a PATH that cannot be recorded at all
+  // A PATH that cannot be recorded at all, a name refused for Windows, a
+  // link that leads to the output's directory: nothing is to be written.
+  std::vector<source_notice> errors;
 };
 
 source_tree collect_sources(const std::vector<std::string>& paths,
                             const source_tree_options& options);
+
+// "3 inputs left out: 2 symbolic links, 1 named pipe": what the notices
+// with a reason count, by reason; empty when none has one.
+std::string left_out_summary(const std::vector<source_notice>& notices);
+
+// The PATH (as given) that is the file at `output` or a directory holding
+// it, each taken where its links lead, and whether it is the file itself;
+// nothing when no PATH would read the output.
+struct output_overlap {
+  std::string path;
+  bool is_output = false;
+};
+std::optional<output_overlap> find_output_among_paths(const std::string& output,
+                                                      const std::vector<std::string>& paths,
+                                                      bool follow_links);
 
 }  // namespace vorn

@@ -15,25 +15,27 @@ int run_test_command(const tool_options& options) {
   if (handle == nullptr) return EXIT_FAILED;
   std::size_t failed = 0;
   for (const entry_record& entry : handle->entries) {
-    const int result = arc_test(handle, entry, nullptr, nullptr);
+    const int result = archive.cut_short(entry) ? ERR_CORRUPT : arc_test(handle, entry, nullptr, nullptr);
     if (result != OK) {
       ++failed;
-      report_failure(entry_display_name(entry), result_message(result));
+      report_failure(entry_display_name(entry),
+                     archive.cut_short(entry) ? CUT_SHORT : result_reason(result));
     } else if (options.talk == verbosity::verbose) {
       std::printf("OK  %s\n", entry_display_name(entry).c_str());
     }
   }
   if (options.talk != verbosity::quiet) {
     const std::size_t count = handle->entries.size();
-    std::printf("%s: %zu %s tested, ", without_control_bytes(options.archive).c_str(), count,
+    std::printf("%s: %zu %s tested, ", without_control_bytes(archive.name()).c_str(), count,
                 count == 1 ? "entry" : "entries");
     if (failed == 0) {
-      std::printf("all OK\n");
+      std::printf("all OK");
     } else {
-      std::printf("%zu failed\n", failed);
+      std::printf("%zu failed", failed);
     }
+    std::printf("%s\n", archive.stub_damaged() ? "; the stub is damaged" : "");
   }
-  return failed == 0 && !archive.stub_damaged() ? EXIT_OK : EXIT_FAILED;
+  return failed == 0 && !archive.stub_damaged() ? EXIT_OK : EXIT_INCOMPLETE;
 }
 
 }  // namespace vorn

@@ -8,9 +8,16 @@
 namespace vorn {
 namespace {
 
+// A path ending in '\' stands for a directory.
 std::vector<writer_entry> entries_of(const std::vector<std::string>& paths) {
   std::vector<writer_entry> entries;
-  for (const std::string& path : paths) entries.push_back(file_entry(path, ""));
+  for (const std::string& path : paths) {
+    if (!path.empty() && path.back() == '\\') {
+      entries.push_back(directory_entry(path.substr(0, path.size() - 1)));
+    } else {
+      entries.push_back(file_entry(path, ""));
+    }
+  }
   return entries;
 }
 
@@ -26,15 +33,22 @@ std::vector<std::string> found(const std::vector<std::string>& paths) {
 TEST(CaseCollisions, PairEachLaterEntryWithTheFirstOfItsName) {
   EXPECT_EQ(found({"d\\xt_MARK.h", "d\\xt_mark.h", "d\\XT_Mark.h", "d\\other.h"}),
             (std::vector<std::string>{"1<0", "2<0"}));
-  // Directories count as a whole path, with what lies below them.
-  EXPECT_EQ(found({"Dir", "Dir\\a", "dir", "dir\\a"}), (std::vector<std::string>{"2<0", "3<1"}));
+  // Letters beyond ASCII fold too.
+  EXPECT_EQ(found({"Ärger.txt", "ärger.txt", "ＡＢＣ", "ａｂｃ", "ΣΊΣΥΦΟΣ", "σίσυφος", "Straße", "STRASSE"}),
+            (std::vector<std::string>{"1<0", "3<2", "5<4"}));
+}
+
+// Two directories of one folded name merge; what they hold is compared by
+// its own paths, and a file meeting a directory collides.
+TEST(CaseCollisions, DirectoriesMergeButFilesInThemCollide) {
+  EXPECT_EQ(found({"Dir\\", "Dir\\a", "dir\\", "dir\\a", "dir\\b"}),
+            (std::vector<std::string>{"3<1"}));
+  EXPECT_EQ(found({"Name", "name\\", "NAME\\x"}), (std::vector<std::string>{"1<0"}));
 }
 
 TEST(CaseCollisions, LeaveDifferentNamesAlone) {
-  EXPECT_EQ(found({"a\\x", "b\\x", "a\\x.h", "a\\xx", "日本語", "日本語.txt"}),
+  EXPECT_EQ(found({"a\\x", "b\\x", "a\\x.h", "a\\xx", "日本語", "日本語.txt", "ä", "ae"}),
             std::vector<std::string>{});
-  // Only ASCII letters are folded: Ä and ä are left to the file system.
-  EXPECT_EQ(found({"Ä", "ä"}), std::vector<std::string>{});
   EXPECT_EQ(found({}), std::vector<std::string>{});
 }
 

@@ -122,6 +122,39 @@ std::vector<accepted_case> accepted_cases() {
     expected.archive = "a.sfx";
     cases.push_back({"ExtractHere", {"extract", "a.sfx"}, expected});
   }
+  {
+    tool_options expected = make(tool_command::extract);
+    expected.archive = "a.sfx";
+    expected.existing = existing_files::overwrite;
+    cases.push_back({"ExtractOverwriting", {"extract", "--overwrite", "a.sfx"}, expected});
+  }
+  {
+    tool_options expected = make(tool_command::extract);
+    expected.archive = "-";
+    expected.existing = existing_files::skip;
+    cases.push_back({"ExtractStandardInputSkippingExisting", {"extract", "-", "--skip-existing"}, expected});
+  }
+  {
+    tool_options expected = make(tool_command::create);
+    expected.output = "-";
+    expected.paths = {"a"};
+    cases.push_back({"CreateToStandardOutputWithAllThreads", {"create", "-j0", "-", "a"}, expected});
+  }
+  {
+    tool_options expected = make(tool_command::sfx);
+    expected.output = "o.exe";
+    expected.paths = {"a"};
+    expected.windows_stub = true;
+    expected.skip_windows_names = true;
+    cases.push_back({"SfxSkippingWindowsNames", {"sfx", "--windows", "--skip-windows-names", "o.exe", "a"},
+                     expected});
+  }
+  {
+    tool_options expected = make(tool_command::create);
+    expected.output = "-9";
+    expected.paths = {"--", "-q"};
+    cases.push_back({"DashedNamesAfterDoubleDash", {"create", "--", "-9", "--", "-q"}, expected});
+  }
   return cases;
 }
 
@@ -149,6 +182,8 @@ TEST_P(AcceptedCommandLine, GivesTheRecord) {
   EXPECT_EQ(got.follow_links, want.follow_links);
   EXPECT_EQ(got.no_atime, want.no_atime);
   EXPECT_EQ(got.no_ctime, want.no_ctime);
+  EXPECT_EQ(got.skip_windows_names, want.skip_windows_names);
+  EXPECT_EQ(got.existing, want.existing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptedCommandLine, ::testing::ValuesIn(accepted_cases()),
@@ -164,23 +199,39 @@ struct refused_case {
 void PrintTo(const refused_case& test_case, std::ostream* out) { *out << test_case.title; }
 
 const refused_case REFUSED_CASES[] = {
-    {"Nothing", {}, "vorn: A subcommand is required (see vorn --help)\n"},
+    {"Nothing", {}, "vorn: a command is required: sfx, create, list, test, extract or help (see vorn --help)\n"},
     {"UnknownCommand", {"zip", "out", "a"}, "vorn: no command zip (see vorn --help)\n"},
-    {"SfxWithoutPaths", {"sfx", "out"}, "vorn: PATH is required (see vorn --help)\n"},
+    {"UnknownOptionBeforeTheCommand", {"-V"}, "vorn: unknown option -V (see vorn --help)\n"},
+    {"CommandOptionBeforeTheCommand", {"--verbose", "list", "a"}, "vorn: unknown option --verbose (see vorn --help)\n"},
+    {"SfxWithoutOperands", {"sfx"}, "vorn: OUT is required (see vorn sfx --help)\n"},
+    {"SfxWithoutPaths", {"sfx", "out"}, "vorn: PATH is required (see vorn sfx --help)\n"},
     {"UnknownMethod", {"create", "-m", "zip", "o", "p"}, nullptr},
     {"UnknownCodeset", {"create", "--codeset", "latin1", "o", "p"}, nullptr},
-    {"NoThreads", {"sfx", "-j", "0", "o", "p"}, nullptr},
+    {"NegativeThreads", {"sfx", "-j", "-1", "o", "p"}, "vorn: unknown option -1 (see vorn sfx --help)\n"},
+    {"TooManyThreads", {"sfx", "-j", "1025", "o", "p"}, nullptr},
     {"ThreadsNotANumber", {"sfx", "-j", "many", "o", "p"}, nullptr},
-    {"QuietAndVerbose", {"list", "-q", "-v", "a"}, "vorn: --quiet excludes --verbose (see vorn --help)\n"},
-    {"StubAndWindows", {"sfx", "--stub", "s", "--windows", "o", "p"}, nullptr},
-    {"StubForPlainArchive", {"create", "--stub", "s", "o", "p"}, nullptr},
-    {"DirectoryForList", {"list", "-C", "d", "a"}, nullptr},
+    {"DigitsAsAnOption", {"create", "-9", "src/a.txt"}, "vorn: unknown option -9 (see vorn create --help)\n"},
+    {"QuietAndVerbose", {"list", "-q", "-v", "a"}, "vorn: -q and -v exclude each other (see vorn list --help)\n"},
+    {"StubAndWindows", {"sfx", "--stub", "s", "--windows", "o", "p"},
+     "vorn: --stub and --windows exclude each other (see vorn sfx --help)\n"},
+    {"OverwriteAndSkip", {"extract", "--overwrite", "--skip-existing", "a"},
+     "vorn: --overwrite and --skip-existing exclude each other (see vorn extract --help)\n"},
+    {"StubForPlainArchive", {"create", "--stub", "s", "o", "p"},
+     "vorn: unknown option --stub (see vorn create --help)\n"},
+    {"DirectoryForList", {"list", "-C", "d", "a"}, "vorn: unknown option -C (see vorn list --help)\n"},
     {"MethodForTest", {"test", "-m", "vor", "a"}, nullptr},
     {"TwoArchives", {"list", "a", "b"}, nullptr},
-    {"ListWithoutArchive", {"list"}, "vorn: ARCHIVE is required (see vorn --help)\n"},
+    {"ListWithoutArchive", {"list"}, "vorn: ARCHIVE is required (see vorn list --help)\n"},
     {"ExtractWithoutAccessTimes", {"extract", "--no-atime", "a"},
-     "vorn: The following argument was not expected: --no-atime (see vorn --help)\n"},
-    {"UnknownOption", {"extract", "--overwrite", "a"}, nullptr},
+     "vorn: unknown option --no-atime (see vorn extract --help)\n"},
+    {"UnknownLongOptionWithValue", {"extract", "--into=x", "a"},
+     "vorn: unknown option --into (see vorn extract --help)\n"},
+    {"EmptyOutput", {"create", "", "p"}, "vorn: an empty OUT names no file (see vorn create --help)\n"},
+    {"EmptyPath", {"sfx", "o", "p", ""}, "vorn: an empty PATH names no file (see vorn sfx --help)\n"},
+    {"EmptyArchive", {"test", ""}, "vorn: an empty ARCHIVE names no file (see vorn test --help)\n"},
+    {"EmptyDirectory", {"extract", "-C", "", "a"}, "vorn: an empty DIR names no directory (see vorn extract --help)\n"},
+    {"HelpOfNoCommand", {"help", "zip"}, "vorn: no command zip (see vorn --help)\n"},
+    {"HelpOfTwoCommands", {"help", "sfx", "list"}, "vorn: help takes one COMMAND (see vorn --help)\n"},
 };
 
 class RefusedCommandLine : public ::testing::TestWithParam<refused_case> {};
@@ -205,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedCommandLine, ::testing::ValuesIn(REFUSED_
 
 TEST(CommandLineHelp, GoesToStandardOutputAndEndsTheRun) {
   for (const arguments& given : {arguments{"--help"}, arguments{"-h"}, arguments{"sfx", "--help"},
-                                 arguments{"extract", "-h", "a"}}) {
+                                 arguments{"extract", "-h", "a"}, arguments{"help"},
+                                 arguments{"help", "list"}}) {
     const parsed_command_line parsed = parse_command_line(given);
     EXPECT_FALSE(parsed.run);
     EXPECT_EQ(parsed.exit_status, EXIT_OK);
@@ -224,6 +276,34 @@ TEST(CommandLineHelp, OfOneCommandShowsItsOptions) {
   const parsed_command_line extract = parse_command_line({"extract", "--help"});
   EXPECT_NE(extract.output.find("-C,--directory DIR"), std::string::npos);
   EXPECT_EQ(extract.output.find("--stub"), std::string::npos);
+}
+
+TEST(CommandLineHelp, OfTheHelpCommandIsTheHelpOption) {
+  EXPECT_EQ(parse_command_line({"help"}).output, parse_command_line({"--help"}).output);
+  for (const char* command : {"sfx", "create", "list", "test", "extract"}) {
+    EXPECT_EQ(parse_command_line({"help", command}).output, parse_command_line({command, "--help"}).output)
+        << command;
+  }
+}
+
+// What the help promises is what the commands do: the defaults, the exit
+// statuses, the outputs refused; and nothing of CLI11's own notes.
+TEST(CommandLineHelp, StatesDefaultsAndExitStatusesWithoutClutter) {
+  for (const char* command : {"sfx", "create", "list", "test", "extract"}) {
+    const std::string help = parse_command_line({command, "--help"}).output;
+    EXPECT_EQ(help.find("Excludes"), std::string::npos) << command;
+    EXPECT_NE(help.find("Exit status: 0 all done; 1 done, but not all"), std::string::npos) << command;
+  }
+  const std::string main_help = parse_command_line({"--help"}).output;
+  EXPECT_NE(main_help.find("Exit status"), std::string::npos);
+  EXPECT_NE(main_help.find("help"), std::string::npos);
+  const std::string sfx = parse_command_line({"sfx", "--help"}).output;
+  EXPECT_NE(sfx.find("0, the default, is one per hardware thread"), std::string::npos);
+  EXPECT_NE(sfx.find("a symbolic link as OUT is refused"), std::string::npos);
+  EXPECT_NE(sfx.find("--skip-windows-names"), std::string::npos);
+  const std::string extract = parse_command_line({"extract", "--help"}).output;
+  EXPECT_NE(extract.find("--overwrite"), std::string::npos);
+  EXPECT_NE(extract.find("--skip-existing"), std::string::npos);
 }
 
 TEST(CommandLineVersion, IsOneLineNamingTheProgram) {

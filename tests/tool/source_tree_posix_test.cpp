@@ -254,17 +254,119 @@ TEST_F(SourceTreeTest, LeavesOutNamesTheCodesetCannotHold) {
                                       "f tree\\日本語.txt"}));
 }
 
-TEST_F(SourceTreeTest, LeavesOutTheArchiveBeingWrittenAndRepeatedNames) {
-  file("tree/out.sfx");
+TEST_F(SourceTreeTest, LeavesOutRepeatedNames) {
   file("tree/kept");
   file("elsewhere/tree/other");
-  options_.leave_out = fs::absolute("tree/out.sfx");
   const source_tree tree = collect({"tree", "elsewhere/tree"});
   EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\kept"}));
   EXPECT_EQ(described(tree.warnings),
             (std::vector<std::string>{
-                "tree/out.sfx: skipped: the archive being written",
                 "elsewhere/tree: skipped with everything in it: the same name as an earlier PATH"}));
+}
+
+// Every input left out is counted by its reason; a time left unrecorded
+// leaves nothing out.
+TEST_F(SourceTreeTest, CountsWhatWasLeftOutByReason) {
+  file("tree/kept");
+  fs::create_symlink("kept", "tree/link-1");
+  fs::create_symlink("kept", "tree/link-2");
+  ASSERT_TRUE(testing::make_fifo("tree/pipe"));
+  file("tree/colon:name");
+  file("tree/read-in-2040");
+  ASSERT_TRUE(testing::set_file_times("tree/read-in-2040", 2208988800, FIXED_MTIME));
+  file("other/tree");
+  const source_tree tree = collect({"tree", "other/tree"});
+  EXPECT_EQ(left_out_summary(tree.warnings),
+            "5 inputs left out: 2 symbolic links, 1 named pipe, 1 name the self-extractor refuses, "
+            "1 PATH with an earlier one's name");
+  EXPECT_EQ(left_out_summary(collect({"tree/kept"}).warnings), "");
+  EXPECT_EQ(left_out_summary(collect({"tree/pipe"}).warnings), "1 input left out: 1 named pipe");
+}
+
+// A link followed into the directory the archive is written to would make
+// vorn read the archive while it writes it.
+TEST_F(SourceTreeTest, AFollowedLinkToTheOutputsDirectoryIsAnError) {
+  file("out/old.sfx");
+  file("tree/a");
+  fs::create_directory_symlink("../out", "tree/to-out");
+  options_.follow_links = true;
+  options_.output_directory = fs::canonical("out");
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree.errors),
+            (std::vector<std::string>{"tree/to-out: leads to the directory of the output, which "
+                                      "would be read while written"}));
+  options_.follow_links = false;
+  EXPECT_TRUE(collect({"tree"}).errors.empty());
+}
+
+TEST_F(SourceTreeTest, RefusesForWindowsTheNamesItCannotHold) {
+  file("tree/aux.h");
+  file("tree/notes.");
+  file("tree/why?/x");
+  file("tree/a:b");
+  file("tree/price¥");
+  file("tree/smile😀");
+  file("tree/Ärger.txt");
+  file("tree/ärger.txt");
+  file("tree/Sub/a.txt");
+  file("tree/sub/a.txt");
+  file("tree/sub/b.txt");
+  file("tree/fine.txt");
+  options_.windows = windows_names::refused;
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree.errors),
+            (std::vector<std::string>{
+                "tree/a:b: holds a character Windows forbids in names (< > : \" | ? * or a control character)",
+                "tree/aux.h: a device name on Windows",
+                "tree/notes.: ends in a dot or a space, which Windows drops",
+                "tree/price¥: becomes \"price\\\" in the Windows code page (932), which Windows cannot hold",
+                "tree/smile😀: becomes \"smile??\" in the Windows code page (932), which Windows cannot hold",
+                "tree/why?: holds a character Windows forbids in names (< > : \" | ? * or a control character)",
+                "tree/sub/a.txt: differs from tree/Sub/a.txt only in case, which Windows takes for one name",
+                "tree/ärger.txt: differs from tree/Ärger.txt only in case, which Windows takes for one name",
+            }));
+  for (const source_notice& error : tree.errors) EXPECT_TRUE(error.reason.has_value()) << error.source;
+  EXPECT_TRUE(tree.warnings.empty());
+}
+
+TEST_F(SourceTreeTest, LeavesOutForWindowsOnRequest) {
+  file("tree/AUX");
+  file("tree/aux/inside");
+  file("tree/ＡＢＣ.txt");
+  file("tree/ａｂｃ.txt");
+  file("tree/File");
+  file("tree/file/below");
+  file("tree/kept");
+  options_.windows = windows_names::left_out;
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\File", "f tree\\kept",
+                                                        "f tree\\ＡＢＣ.txt"}));
+  EXPECT_TRUE(tree.errors.empty());
+  EXPECT_EQ(left_out_summary(tree.warnings),
+            "4 inputs left out: 2 names Windows cannot hold, 2 names that differ from others only in case");
+  EXPECT_EQ(described(tree.warnings).at(2),
+            "tree/file: skipped with everything in it: differs from tree/File only in case, which "
+            "Windows takes for one name");
+}
+
+// Where each PATH leads decides, not how it is spelled.
+TEST_F(SourceTreeTest, FindsTheOutputAmongThePaths) {
+  file("tree/a.txt");
+  file("other/b.txt");
+  fs::create_directory_symlink("tree", "tree-link");
+  const auto found = [](const std::string& output, const std::vector<std::string>& paths,
+                        bool follow) -> std::string {
+    const auto overlap = find_output_among_paths(output, paths, follow);
+    if (!overlap) return "none";
+    return overlap->path + (overlap->is_output ? " is it" : " holds it");
+  };
+  EXPECT_EQ(found("tree/a.txt", {"other", "tree/a.txt"}, false), "tree/a.txt is it");
+  EXPECT_EQ(found("./tree/../tree/new.vorn", {"tree/"}, false), "tree/ holds it");
+  EXPECT_EQ(found("tree-link/new.vorn", {"tree"}, false), "tree holds it");
+  EXPECT_EQ(found("tree/new.vorn", {"tree-link"}, false), "none");  // a link left out
+  EXPECT_EQ(found("tree/new.vorn", {"tree-link"}, true), "tree-link holds it");
+  EXPECT_EQ(found("treehouse.vorn", {"tree"}, false), "none");
+  EXPECT_EQ(found("other.vorn", {"other", "/"}, false), "none");
 }
 
 TEST_F(SourceTreeTest, APathThatCannotBeRecordedIsAnError) {

@@ -60,6 +60,22 @@ vorn() {
   echo "$status" >>"$collected/exit"
 }
 
+# vorn_into FILE ARGUMENT...: the same with vorn's standard output, which
+# then carries an archive, written to FILE instead.
+vorn_into() {
+  local file=$1 status=0
+  shift
+  "$VORN_PROGRAM" "$@" >"$file" 2>>"$collected/stderr" || status=$?
+  echo "$status" >>"$collected/exit"
+}
+
+# vorn_from FILE ARGUMENT...: vorn with its standard input read from FILE.
+vorn_from() {
+  local file=$1
+  shift
+  vorn "$@" <"$file"
+}
+
 # run_sfx PROGRAM [ARGUMENT]: runs a self-extractor; its own texts belong to
 # its own tests, so only its exit status is shown.
 run_sfx() {

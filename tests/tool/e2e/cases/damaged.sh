@@ -1,6 +1,7 @@
 # A damaged entry fails the test and is not left behind by extraction; a
-# stub that fails its CRC-32 is reported while the catalogue stays usable.
-# vorn test and the self-extractor's own test agree on each.
+# stub that fails its CRC-32 is reported, and named in the summary of vorn
+# test, while the catalogue stays usable. vorn test and the self-extractor's
+# own test agree on each.
 [ -x "$STUB" ] || skip "no stub in this build"
 put tree/first.txt "first entry"
 put tree/last.txt "the last entry, stored"
@@ -24,3 +25,20 @@ done
 vorn extract -C out bad-data.sfx
 vorn list -q bad-stub.sfx
 show_tree out
+
+# A damaged VOR entry gets the words of a damaged stored one, in vorn test
+# and in vorn extract alike.
+put tree/numbers.txt "$(seq 1 20000)"
+vorn create -q vor.vorn tree/numbers.txt
+printf 'XXXX' | dd of=vor.vorn bs=1 seek=300 conv=notrunc status=none
+vorn test vor.vorn
+vorn extract -C out-vor vor.vorn
+show_tree out-vor
+
+# An archive cut short within an entry's data: list and test name it, and
+# extraction leaves nothing of it behind.
+head -c 2000 vor.vorn >cut.vorn
+vorn list cut.vorn
+vorn test cut.vorn
+vorn extract -C out-cut cut.vorn
+show_tree out-cut

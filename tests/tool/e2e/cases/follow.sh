@@ -6,9 +6,9 @@ ln -s data tree/dir-link
 ln -s .. tree/data/loop
 ln -s nowhere tree/dangling
 
-vorn create -q plain.vorn tree
+vorn create plain.vorn tree
 vorn list -q plain.vorn
-vorn create -q --follow followed.vorn tree
+vorn create --follow followed.vorn tree
 vorn list -q followed.vorn
 vorn extract -q -C out followed.vorn
 show_tree out

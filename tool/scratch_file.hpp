@@ -1,0 +1,31 @@
+#pragma once
+// A file of vorn's own in the system's directory for temporary files
+// (TMPDIR on POSIX, TMP or TEMP on Windows), removed with the object: where
+// an archive read from standard input, or one being written to standard
+// output, is kept while it is used, since both need a file they can seek in.
+
+#include <string>
+
+#include "archive/output_file.hpp"
+#include "platform/directory.hpp"
+
+namespace vorn {
+
+class scratch_file {
+ public:
+  scratch_file() = default;
+
+  // False with errno set when no file could be made there.
+  bool open();
+  file_handle& file() { return output_.file(); }
+  // Its path, in internal form.
+  std::string path() const;
+  // The directory it is made in, native, for messages.
+  static std::string directory_name();
+
+ private:
+  directory_handle directory_;
+  output_file output_;  // after the directory it lies in, so it goes first
+};
+
+}  // namespace vorn
