@@ -40,7 +40,8 @@ source_name=$(basename "$corpus")
 
 # Each peer: build OUT, test ARCHIVE, extract ARCHIVE (into the current
 # directory), and where the tree lands below it.
-build_vorn() { "$vorn" sfx -q "$1" "$source_name"; }
+# Status 1: the links it leaves out.
+build_vorn() { "$vorn" sfx -q "$1" "$source_name" || [ $? = 1 ]; }
 test_vorn() { "$1" tq; }
 extract_vorn() { "$1" eq; }
 root_vorn=$source_name

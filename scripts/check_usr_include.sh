@@ -5,8 +5,9 @@
 # the same bytes and modification time, and that vorn reported every
 # symbolic link as skipped. With a Windows build in build/windows it does
 # the same with the Windows stub under Wine, where of two names that differ
-# only in case one is kept (vorn warns of each such name, and the check
-# leaves those out).
+# only in case one is kept (vorn leaves out the later of each such pair,
+# and any name Windows cannot hold, with a warning, and the check leaves
+# those out too).
 #
 # Usage: scripts/check_usr_include.sh [TREE]
 set -euo pipefail
@@ -59,11 +60,16 @@ check() {
          "time$([ "$left_out" = 0 ] || echo ", but for the $left_out left out")"
 }
 
-# make_sfx LABEL OUT [OPTION...]: the self-extractor, and vorn's warnings.
+# make_sfx LABEL OUT [OPTION...]: the self-extractor, and vorn's warnings
+# (the links it leaves out make its exit status 1).
 make_sfx() {
   local label=$1 out=$2
   shift 2
-  (cd "$(dirname "$tree")" && "$vorn" sfx -q "$@" "$out" "$name") 2>"$work/$label.warnings"
+  local status=0
+  (cd "$(dirname "$tree")" && "$vorn" sfx "$@" "$out" "$name") >/dev/null 2>"$work/$label.all-warnings" ||
+    status=$?
+  grep '^vorn: warning: ' "$work/$label.all-warnings" >"$work/$label.warnings" || true
+  [ "$status" -le 1 ] || { cat "$work/$label.all-warnings"; failures=1; }
   local skipped
   skipped=$(grep -c 'skipped: a symbolic link' "$work/$label.warnings" || true)
   echo "$label: vorn sfx reported $skipped of $links symbolic links as skipped," \
@@ -80,8 +86,10 @@ echo "native: ./out e exited with $status"
 check native "$work/native"
 
 if [ -x build/native/lib/vorn/vornsfx.exe ] && command -v wine >/dev/null; then
-  make_sfx wine "$work/out.exe" --windows
-  sed -n "s|^vorn: warning: $name/\(.*\): differs from .* only in case; .*|\1|p" \
+  make_sfx wine "$work/out.exe" --windows --skip-windows-names
+  # Besides the links: the later of names that differ only in case, and
+  # names Windows cannot hold.
+  sed -n -e "/: skipped: a symbolic link/d" -e "s|^vorn: warning: $name/\(.*\): skipped[a-z ]*: .*|\1|p" \
     "$work/wine.warnings" >"$work/wine.left-out"
   mkdir "$work/wine"
   prefix=$PWD/build/windows/wine-prefix
