@@ -15,6 +15,7 @@
 #include "archive/writer.hpp"
 #include "platform/console.hpp"
 #include "platform/native_path.hpp"
+#include "platform/source_status.hpp"
 #include "platform/standard_streams.hpp"
 #include "platform/text.hpp"
 #include "platform/thread.hpp"
@@ -60,6 +61,14 @@ chosen_stub choose_stub(const tool_options& options, const std::string& program)
   stub.path = options.stub.empty()
                   ? native_string(installed_stub(path_from_native(program), options.windows_stub))
                   : options.stub;
+  // Opening a named pipe would wait for a writer.
+  source_status status;
+  if (query_source_status(from_native(stub.path), true, status) &&
+      status.kind != source_kind::regular) {
+    report_cannot("use the stub", stub.path,
+                  status.kind == source_kind::directory ? system_reason(EISDIR) : "not a regular file");
+    return {};
+  }
   file_handle file;
   if (!file.open(from_native(stub.path), OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
                  PERMISSION_READ)) {

@@ -21,8 +21,9 @@ bool is_elf_program(std::span<const unsigned char> head) {
   if ((head[ELF_CLASS] != 1 && head[ELF_CLASS] != 2) || (head[ELF_DATA] != 1 && head[ELF_DATA] != 2)) {
     return false;
   }
-  const unsigned type = head[ELF_DATA] == 1 ? head[ELF_TYPE] | head[ELF_TYPE + 1] << 8
-                                            : head[ELF_TYPE] << 8 | head[ELF_TYPE + 1];
+  const unsigned first = head[ELF_TYPE];
+  const unsigned second = head[ELF_TYPE + 1];
+  const unsigned type = head[ELF_DATA] == 1 ? first | second << 8 : first << 8 | second;
   return type == ELF_EXECUTABLE || type == ELF_SHARED;
 }
 

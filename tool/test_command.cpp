@@ -15,11 +15,12 @@ int run_test_command(const tool_options& options) {
   if (handle == nullptr) return EXIT_FAILED;
   std::size_t failed = 0;
   for (const entry_record& entry : handle->entries) {
-    const int result = archive.cut_short(entry) ? ERR_CORRUPT : arc_test(handle, entry, nullptr, nullptr);
+    // Data cut short would fail their check too, but the cut says more.
+    const bool cut = archive.cut_short(entry);
+    const int result = cut ? ERR_CORRUPT : arc_test(handle, entry, nullptr, nullptr);
     if (result != OK) {
       ++failed;
-      report_failure(entry_display_name(entry),
-                     archive.cut_short(entry) ? CUT_SHORT : result_reason(result));
+      report_failure(entry_display_name(entry), cut ? CUT_SHORT : result_reason(result));
     } else if (options.talk == verbosity::verbose) {
       std::printf("OK  %s\n", entry_display_name(entry).c_str());
     }

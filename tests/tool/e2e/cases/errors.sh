@@ -13,6 +13,7 @@ vorn create out.vorn tree missing
 vorn create no/such/dir/out.vorn tree
 vorn sfx --stub no-such-stub out.sfx tree
 vorn sfx --stub tree/a.txt out.sfx tree
+vorn sfx --stub tree out.sfx tree
 vorn list missing.vorn
 vorn list tree/a.txt
 vorn list empty.vorn
