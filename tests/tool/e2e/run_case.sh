@@ -65,7 +65,7 @@ vorn() {
 vorn_into() {
   local file=$1 status=0
   shift
-  "$VORN_PROGRAM" "$@" >"$file" 2>>"$collected/stderr" || status=$?
+  "${emulator[@]}" "$VORN_PROGRAM" "$@" >"$file" 2>>"$collected/stderr" || status=$?
   echo "$status" >>"$collected/exit"
 }
 
