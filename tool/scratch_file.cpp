@@ -1,6 +1,7 @@
 #include "tool/scratch_file.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/native_path.hpp"
@@ -12,12 +13,20 @@ namespace vorn {
 std::string scratch_file::directory_name() {
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::temp_directory_path(error);
-  // Where the variables name no directory, the usual place.
-  return error ? std::string("/tmp") : native_string(directory);
+  if (!error) return native_string(directory);
+  // The variable that names no directory, for the message.
+  const char* variable = std::getenv("TMPDIR");
+  return variable != nullptr ? variable : "the directory for temporary files";
 }
 
 bool scratch_file::open() {
-  if (!directory_.open(from_native(directory_name()))) return false;
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::temp_directory_path(error);
+  if (error) {
+    errno = error.value();
+    return false;
+  }
+  if (!directory_.open(from_native(native_string(directory)))) return false;
   return output_.open_scratch(directory_);
 }
 
