@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -40,8 +39,6 @@ TEST(ArchiveOutputFaults, TheNameHoldsTheOldArchiveOrTheNewOne) {
     } catch (const writer_error& error) {
       thrown = true;
       EXPECT_EQ(error.fault(), writer_fault::write_failed) << error.what();
-    } catch (const std::exception&) {
-      thrown = true;  // an encoding thread that could not start
     }
     const long calls = fault_injection::calls();
     const std::string failed = fault_injection::failed_call();
