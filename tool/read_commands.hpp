@@ -16,7 +16,7 @@ int run_list_command(const tool_options& options);
 
 // `vorn test`: decodes every entry and checks its CRC-32; every failing
 // entry is named on standard error.
-int run_test_command(const tool_options& options);
+int run_test_entries_command(const tool_options& options);
 
 // `vorn extract`: writes every entry below the target directory, with the
 // self-extractor's checks of every entry's path (which refuse a way through

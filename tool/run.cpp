@@ -22,7 +22,7 @@ int run_vorn(const std::string& program, const std::vector<std::string>& argumen
       case tool_command::sfx:
       case tool_command::create: return run_make_command(options, program);
       case tool_command::list: return run_list_command(options);
-      case tool_command::test: return run_test_command(options);
+      case tool_command::test: return run_test_entries_command(options);
       case tool_command::extract: return run_extract_command(options);
     }
   } catch (const std::exception& error) {

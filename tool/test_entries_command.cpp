@@ -9,7 +9,7 @@
 
 namespace vorn {
 
-int run_test_command(const tool_options& options) {
+int run_test_entries_command(const tool_options& options) {
   opened_archive archive(options.archive);
   archive_handle* handle = archive.handle();
   if (handle == nullptr) return EXIT_FAILED;
