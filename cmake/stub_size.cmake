@@ -37,7 +37,12 @@ check_ipo_supported(RESULT VORN_STUB_LTO LANGUAGES CXX)
 function(vorn_stub_size stub library)
   foreach(target ${stub} ${library})
     target_compile_options(${target} PRIVATE $<${VORN_STUB_SHIPS}:-Os -fno-rtti>)
-    if(VORN_STUB_LTO)
+    if(VORN_STUB_LTO AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # Clang's default for link-time optimisation is the thin kind, which
+      # optimises each object apart and leaves the stub some 8 KiB larger.
+      target_compile_options(${target} PRIVATE $<${VORN_STUB_SHIPS}:-flto=full>)
+      target_link_options(${target} PRIVATE $<${VORN_STUB_SHIPS}:-flto=full>)
+    elseif(VORN_STUB_LTO)
       set_target_properties(${target} PROPERTIES
         INTERPROCEDURAL_OPTIMIZATION_RELEASE ON INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
     endif()
