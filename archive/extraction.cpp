@@ -1,5 +1,6 @@
 #include "archive/extraction.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string_view>
@@ -42,6 +43,12 @@ split_path split(const std::string& path) {
 // The name that stands for the directory itself: no file can be made there.
 bool names_directory_itself(const std::string& name) { return name.empty() || name == "."; }
 
+// The length of the components `a` and `b` begin with alike.
+std::size_t common_length(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                                  a.begin());
+}
+
 }  // namespace
 
 extraction::extraction(archive_handle& handle, const std::string& target_directory)
@@ -60,19 +67,30 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
     return destination::free;
   }
   // An entry in a directory below the one held last goes on from there.
+  // Whether this extraction made a directory is known for those the entry
+  // shares with the one before, and for the last one a directory entry made.
   directory_handle current = target_;
   std::size_t start = 0;
-  if (!held_components_.empty() && held_components_.size() < components.size() &&
-      std::equal(held_components_.begin(), held_components_.end(), components.begin())) {
+  const std::size_t shared = common_length(components, held_components_);
+  if (shared == held_components_.size() && shared > 0 && shared < components.size()) {
     current = held_;
-    start = held_components_.size();
+    start = shared;
   }
+  // A directory made here held nothing, so every one below it was made here too.
+  std::size_t first_made = first_held_made_ < shared ? first_held_made_ : NONE_MADE;
   for (std::size_t i = start; i < components.size(); ++i) {
     directory_handle child;
     const bool make = i < made;
-    switch (current.open_child(components[i], make && may_make, child)) {
+    const child_directory opened = current.open_child(components[i], make && may_make, child);
+    switch (opened) {
       case child_directory::opened:
+      case child_directory::made:
         current = std::move(child);
+        if (first_made == NONE_MADE &&
+            (opened == child_directory::made ||
+             (made_last_.size() == i + 1 && common_length(components, made_last_) == i + 1))) {
+          first_made = i;
+        }
         continue;
       case child_directory::link:
         return destination::refused;
@@ -91,6 +109,7 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
   }
   held_ = std::move(current);
   held_components_ = components;
+  first_held_made_ = first_made;
   holding_ = true;
   return destination::free;
 }
@@ -118,6 +137,9 @@ destination extraction::prepare(const entry_record& entry, bool keep_paths, bool
   }
   if (deferred_ != OK) return destination::free;
   if (names_directory_itself(name_)) return destination::directory;
+  if (!look_in_made_directories_ && !entry.is_dir && first_held_made_ != NONE_MADE) {
+    return destination::unlooked;
+  }
   return what_stands(name_);
 }
 
@@ -147,6 +169,8 @@ int extraction::extract(const entry_record& entry, progress_fn progress, void* u
 
 int extraction::extract_directory(const entry_record& entry) {
   if (names_directory_itself(name_) || !held_.make_directory(name_)) return ERR_CANT_WRITE;
+  made_last_ = held_components_;
+  made_last_.push_back(name_);
   if ((entry.ext_flags & (HAS_ATTRIBUTES | HAS_PERMISSIONS)) == 0) return OK;
   directory_handle made;
   if (held_.open_child(name_, false, made) != child_directory::opened) return OK;
@@ -191,10 +215,11 @@ bool directory_stands(const directory_handle& directory, const std::string& name
 // the system would not let us open for writing, is refused as such an open
 // would be; a read-only file is judged by its own attribute, so that the
 // outcome does not depend on who runs us. A result code.
-int open_output(const directory_handle& directory, const std::string& name, output_file& output) {
+int open_output(const directory_handle& directory, const std::string& name, bool only_as_new,
+                output_file& output) {
   if (names_directory_itself(name)) return ERR_PERMISSION;
   if (output.open(directory, name, placement::at_free_name)) return OK;
-  if (errno != EEXIST) return open_error_code(errno);
+  if (errno != EEXIST || only_as_new) return open_error_code(errno);
   file_status status;
   if (directory_stands(directory, name) ||
       (directory.status(name, status) == 0 && !status.link && (status.mode & MODE_WRITABLE) == 0)) {
@@ -230,10 +255,11 @@ namespace {
 // Opens the output and checks its room: an outcome whose result is not OK
 // when either fails.
 decoded_write open_with_room(const directory_handle& directory, const std::string& name,
-                             const entry_record& entry, output_file& output) {
+                             const entry_record& entry, bool only_as_new, output_file& output) {
   decoded_write outcome;
-  outcome.result = open_output(directory, name, output);
+  outcome.result = open_output(directory, name, only_as_new, output);
   if (outcome.result != OK) {
+    outcome.name_taken = only_as_new && errno == EEXIST;
     outcome.out_of_descriptors = errno == EMFILE || errno == ENFILE;
   } else if (!output.file().can_extend(entry.original_size)) {
     outcome.result = ERR_DISK_FULL;
@@ -256,9 +282,9 @@ void record_progress(unsigned permille, void* reports) {
 
 decoded_write extraction::write_file(archive_handle& handle, const directory_handle& directory,
                                      const std::string& name, const entry_record& entry,
-                                     progress_fn progress, void* user_data) {
+                                     bool only_as_new, progress_fn progress, void* user_data) {
   output_file output;
-  decoded_write outcome = open_with_room(directory, name, entry, output);
+  decoded_write outcome = open_with_room(directory, name, entry, only_as_new, output);
   if (outcome.result != OK) return outcome;
   transfer_context context;
   context.out_fd = output.file().descriptor();
@@ -270,7 +296,7 @@ decoded_write extraction::write_file(archive_handle& handle, const directory_han
 }
 
 int extraction::extract_file(const entry_record& entry, progress_fn progress, void* user_data) {
-  return write_file(handle_, held_, name_, entry, progress, user_data).result;
+  return write_file(handle_, held_, name_, entry, false, progress, user_data).result;
 }
 
 bool extraction::ready_for_writer() const {
@@ -284,7 +310,7 @@ decoded_write extraction::write_decoded(const directory_handle& directory,
                                         const memory_transfer& decoded, int decode_result,
                                         std::uint32_t decoded_crc) {
   output_file output;
-  decoded_write outcome = open_with_room(directory, name, entry, output);
+  decoded_write outcome = open_with_room(directory, name, entry, true, output);
   if (outcome.result != OK) return outcome;
   outcome.progress.reserve(decoded.writes.size() + 2);
   outcome.progress.push_back(0);
@@ -315,7 +341,8 @@ decoded_write extraction::write_decoded(const directory_handle& directory,
 decoded_write extraction::write_read(archive_handle& handle, const directory_handle& directory,
                                      const std::string& name, const entry_record& entry) {
   std::vector<unsigned> reports;
-  decoded_write outcome = write_file(handle, directory, name, entry, record_progress, &reports);
+  decoded_write outcome =
+      write_file(handle, directory, name, entry, true, record_progress, &reports);
   outcome.progress = std::move(reports);
   return outcome;
 }

@@ -33,6 +33,9 @@ enum class destination : std::uint8_t {
   file,              // a file stands there (or a link, or anything but a directory)
   directory,         // a directory stands there
   unmade,            // one of the entry's directories is missing, and was not to be made
+  // Not looked at: the entry's directory was made by this extraction, with
+  // nothing in it then (see leave_made_directories_unlooked).
+  unlooked,
 };
 
 // What writing a file entry made, on whatever thread.
@@ -42,8 +45,11 @@ struct decoded_write {
   // to give at the entry's turn.
   std::vector<unsigned> progress;
   bool made = false;  // a new file stands at the entry's name
-  // The system had no descriptor to spare for the file: for a run that
-  // writes fewer files at once, no failure of the entry's.
+  // No file could be made at the name as a new one, and nothing was made:
+  // not the entry's failure, but one for the caller to extract it again
+  // at its turn. Something stood at the name by then (another entry's file,
+  // say), or the system had no descriptor to spare.
+  bool name_taken = false;
   bool out_of_descriptors = false;
 };
 
@@ -58,6 +64,24 @@ class extraction {
   // `may_make` it changes nothing on disk: a missing directory of the
   // entry's own is `unmade`.
   destination prepare(const entry_record& entry, bool keep_paths, bool may_make = true);
+  // From here on prepare() does not look at a file entry's name in a
+  // directory this extraction made, but gives `unlooked`: for a caller
+  // whose writers make files only at free names, which leaves the look to
+  // their exclusive open. Every name skipped so saves a lookup, which waits
+  // on the writers creating files in the same directory.
+  void leave_made_directories_unlooked() { look_in_made_directories_ = false; }
+  // What stands at the name of the entry prepared last, where prepare()
+  // left it unlooked.
+  destination look() { return what_stands(name_); }
+  // Lets the directory held go, so that the next entry opens its
+  // directories anew: for after entries were undone, which may have
+  // removed it.
+  void release_directory() {
+    holding_ = false;
+    held_components_.clear();
+    first_held_made_ = NONE_MADE;
+    held_ = directory_handle();
+  }
   // The path below the target of the entry prepared last.
   const std::string& relative() const { return relative_; }
   // True when what prepare() found at the name is a symbolic link (on
@@ -73,14 +97,10 @@ class extraction {
   // The directory and the name below it of the entry prepared last.
   const directory_handle& directory() const { return held_; }
   const std::string& name() const { return name_; }
-  // Writes a file entry at `name` below `directory`, as extract does, its
-  // data run through its codec from the archive with `progress` reporting.
-  static decoded_write write_file(archive_handle& handle, const directory_handle& directory,
-                                  const std::string& name, const entry_record& entry,
-                                  progress_fn progress, void* user_data);
-  // The same on a writer thread, with nothing printed and the reports kept:
-  // for data decoded already, and for data read through a method that
-  // needs no decoder of the handle's (stored).
+  // Writes a file entry at `name` below `directory`, as extract does, on a
+  // writer thread: only as a new file at a free name, with nothing printed
+  // and the reports kept. For data decoded already, and for data read
+  // through a method that needs no decoder of the handle's (stored).
   static decoded_write write_decoded(const directory_handle& directory, const std::string& name,
                                      const entry_record& entry, const memory_transfer& decoded,
                                      int decode_result, std::uint32_t decoded_crc);
@@ -104,6 +124,12 @@ class extraction {
   destination hold_directories(const std::vector<std::string>& components, std::size_t made,
                                bool may_make);
   destination what_stands(const std::string& name);
+  // Writes a file entry at `name` below `directory`, its data run through
+  // its codec from the archive with `progress` reporting; what stands at
+  // the name is replaced unless `only_as_new`.
+  static decoded_write write_file(archive_handle& handle, const directory_handle& directory,
+                                  const std::string& name, const entry_record& entry,
+                                  bool only_as_new, progress_fn progress, void* user_data);
   int extract_file(const entry_record& entry, progress_fn progress, void* user_data);
   int extract_directory(const entry_record& entry);
 
@@ -115,6 +141,12 @@ class extraction {
   directory_handle held_;
   std::vector<std::string> held_components_;
   bool holding_ = false;
+  // The first of held_components_ that this extraction made, and the
+  // components of the directory the last directory entry made.
+  static constexpr std::size_t NONE_MADE = static_cast<std::size_t>(-1);
+  std::size_t first_held_made_ = NONE_MADE;
+  std::vector<std::string> made_last_;
+  bool look_in_made_directories_ = true;
   std::string relative_;
   std::string name_;  // the entry's last component, below held_
   bool link_at_name_ = false;

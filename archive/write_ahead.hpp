@@ -50,9 +50,12 @@ class write_ahead {
     int result = 0;
     std::string relative;  // the entry's path below the target
     const entry_record* entry = nullptr;
-    // The writer found no descriptor to spare: the caller extracts the entry
-    // itself, at its turn, once settle has let the writers give theirs back.
-    bool again = false;
+    // The writer could make no new file at the entry's name: the name was
+    // taken by then, or no descriptor was free. Nothing was made for the
+    // entry, and it is no failure of its own: the caller undoes the entries
+    // started after it and goes on from it, extracting it itself.
+    bool redo = false;
+    bool out_of_descriptors = false;
   };
   // Waits for the oldest entry started and gives extraction's result for
   // it, having reported its progress through `progress` (none when null).
@@ -61,6 +64,11 @@ class write_ahead {
   void settle();
   // Undoes every entry started and not yet taken.
   void abandon();
+  // True while entries may be started.
+  bool writing() const { return writers_ != nullptr; }
+  // With nothing owed: starts no more, so that every entry from here on is
+  // extracted at its turn.
+  void stop_writing() { writers_.reset(); }
 
  private:
   struct write_job;

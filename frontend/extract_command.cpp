@@ -1,7 +1,9 @@
 #include "frontend/extract_command.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "archive/console_name.hpp"
 #include "archive/extraction.hpp"
@@ -55,6 +57,8 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
 
   overwrite_question question(options.yes_all);
   write_ahead ahead(handle);
+  if (ahead.writing()) step.leave_made_directories_unlooked();
+  const progress_fn progress = options.quiet ? nullptr : unpack_progress;
   int last_result = OK;
   const auto ends_the_run = [&options](int result) {
     return result != OK && (!options.force || result == ERR_CORRUPT || result == ERR_NO_MEMORY);
@@ -69,21 +73,26 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
       std::putchar('\n');
     }
   };
-  // The outcomes of the entries written ahead, in turn, up to one that ends
-  // the run, which undoes those after it; false then.
+
+  const std::vector<entry_record>& entries = handle.entries;
+  std::size_t next = 0;  // the entry the walk goes on with
+  // The entry a writer could not make: extracted on this thread at its turn.
+  std::size_t redone = entries.size();
+  // The outcomes of the entries written ahead, in turn: all of them, or
+  // until one more may be started. One that ends the run undoes those after
+  // it; false then. One a writer could not make undoes those after it too,
+  // and sends the walk back to it.
   const auto take_owed = [&](bool all) {
     while (ahead.owed() && (all || ahead.full())) {
-      const write_ahead::outcome taken = ahead.take_oldest(options.quiet ? nullptr : unpack_progress);
-      if (taken.again) {
-        ahead.settle();
-        step.prepare(*taken.entry, options.keep_paths != 0);
-        std::string display = console_name(step.relative());
-        report(step.extract(*taken.entry, options.quiet ? nullptr : unpack_progress,
-                            display.data()),
-               step.relative());
-      } else {
-        report(taken.result, taken.relative);
+      const write_ahead::outcome taken = ahead.take_oldest(progress);
+      if (taken.redo) {
+        ahead.abandon();
+        step.release_directory();
+        if (taken.out_of_descriptors) ahead.stop_writing();
+        redone = next = static_cast<std::size_t>(taken.entry - entries.data());
+        return true;
       }
+      report(taken.result, taken.relative);
       if (ends_the_run(last_result)) {
         ahead.abandon();
         return false;
@@ -92,8 +101,14 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
     return true;
   };
 
-  for (const entry_record& entry : handle.entries) {
-    if (ends_the_run(last_result)) break;
+  while (!ends_the_run(last_result)) {
+    if (next == entries.size()) {
+      if (!ahead.owed() || !take_owed(true)) break;
+      continue;
+    }
+    const std::size_t index = next++;
+    const entry_record& entry = entries[index];
+    const bool may_start = index != redone;
     // While outcomes are owed, nothing is made on disk, printed or asked
     // before them.
     destination found = step.prepare(entry, options.keep_paths != 0, !ahead.owed());
@@ -104,15 +119,17 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
       if (!take_owed(made != OK)) break;
       continue;
     }
-    if (found == destination::free &&
+    if ((found == destination::free || found == destination::unlooked) && may_start &&
         ahead.start(step, entry, console_name(step.relative()))) {
       if (!take_owed(false)) break;
       continue;
     }
     if (ahead.owed()) {
       if (!take_owed(true)) break;
+      if (next <= index) continue;  // back to an entry before this one
       found = step.prepare(entry, options.keep_paths != 0);
     }
+    if (found == destination::unlooked) found = step.look();
     const std::string entry_path = path_join(entry.dir, entry.name);
     if (found == destination::refused) {
       report_named(entry_path, "Unsafe path refused.");
@@ -127,10 +144,8 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
     if (found == destination::file && !question.allows_overwrite(entry_path)) continue;
 
     std::string display = console_name(step.relative());
-    report(step.extract(entry, options.quiet ? nullptr : unpack_progress, display.data()),
-           step.relative());
+    report(step.extract(entry, progress, display.data()), step.relative());
   }
-  take_owed(true);
   return last_result == OK;
 }
 

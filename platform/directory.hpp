@@ -31,7 +31,8 @@ struct held_directory_count {
 };
 
 enum class child_directory : std::uint8_t {
-  opened,         // the directory was there, or was made, and is now held
+  opened,         // the directory was there, and is now held
+  made,           // it was missing, was made and is now held: empty but for what goes in since
   missing,        // nothing by that name, and it was not to be made
   link,           // a symbolic link (any reparse point on Windows): never entered
   not_directory,  // a file or something else stands there

@@ -79,16 +79,16 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
   };
   int descriptor = open_directory();
   int make_error = 0;
+  bool made = false;
   if (descriptor == -1 && errno == ENOENT && make) {
-    if (fails("mkdir", path_, name) || ::mkdirat(parent, native.c_str(), 0777) != 0) {
-      if (errno != EEXIST) make_error = errno;
-    }
+    made = !fails("mkdir", path_, name) && ::mkdirat(parent, native.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) make_error = errno;
     if (make_error == 0) descriptor = open_directory();
   }
   if (descriptor != -1) {
     child.held_ = new held_directory(descriptor);
     child.path_ = path_join(path_, name);
-    return child_directory::opened;
+    return made ? child_directory::made : child_directory::opened;
   }
   const int open_error = make_error != 0 ? make_error : errno;
   struct stat native_status;

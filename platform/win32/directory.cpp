@@ -129,10 +129,8 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
   child.close();
   const std::string native = native_below(path_, name);
   DWORD make_error = ERROR_SUCCESS;
-  if (make && ::CreateDirectoryA(native.c_str(), nullptr) == 0 &&
-      ::GetLastError() != ERROR_ALREADY_EXISTS) {
-    make_error = ::GetLastError();
-  }
+  const bool made = make && ::CreateDirectoryA(native.c_str(), nullptr) != 0;
+  if (make && !made && ::GetLastError() != ERROR_ALREADY_EXISTS) make_error = ::GetLastError();
   const HANDLE handle = open_directory(native, FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = make_error != ERROR_SUCCESS ? make_error : ::GetLastError();
@@ -164,7 +162,7 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
   }
   child.held_ = new held_directory(handle, *this);
   child.path_ = path_join(path_, name);
-  return child_directory::opened;
+  return made ? child_directory::made : child_directory::opened;
 }
 
 // The attributes of the name itself, where a link is not followed.

@@ -49,7 +49,8 @@ TEST_F(DirectoryTest, OpenChildTellsWhatStandsThere) {
   EXPECT_FALSE(child.is_open());
   EXPECT_EQ(held_.open_child("missing", false, child), child_directory::missing);
   EXPECT_FALSE(fs::exists(temp_.path() / "missing"));
-  EXPECT_EQ(held_.open_child("made", true, child), child_directory::opened);
+  EXPECT_EQ(held_.open_child("dir", true, child), child_directory::opened);
+  EXPECT_EQ(held_.open_child("made", true, child), child_directory::made);
   EXPECT_TRUE(fs::is_directory(temp_.path() / "made"));
   // What is reached below the child lands in it.
   EXPECT_TRUE(child.make_directory("deeper"));
