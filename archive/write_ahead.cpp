@@ -95,8 +95,10 @@ bool write_ahead::start(const extraction& step, const entry_record& entry, std::
 }
 
 void write_ahead::submit_all() {
+  if (submitted_ == started_.size()) return;
+  worker_pool::batch jobs(*writers_);
   for (; submitted_ < started_.size(); ++submitted_) {
-    if (!started_[submitted_]->done) writers_->submit(*started_[submitted_]);
+    if (!started_[submitted_]->done) jobs.add(*started_[submitted_]);
   }
 }
 
@@ -108,8 +110,10 @@ void write_ahead::add_made(const extraction& step, const entry_record& entry, in
   job.written.made = result == OK;
 }
 
+// Every entry started goes to the writers first, so that none of them waits
+// idle while the oldest is written.
 write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
-  if (submitted_ == 0) submit_all();
+  submit_all();
   std::unique_ptr<write_job> job = std::move(started_.front());
   started_.pop_front();
   --submitted_;
@@ -126,11 +130,6 @@ write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
 
 void write_ahead::give_back(write_job& job) {
   if (job.decoded) decoding_workers(handle_)->retire(std::move(job.decoded));
-}
-
-void write_ahead::settle() {
-  submit_all();
-  for (const std::unique_ptr<write_job>& job : started_) job->wait();
 }
 
 // Newest first, so that a directory made ahead is empty by its turn. Jobs

@@ -60,8 +60,6 @@ class write_ahead {
   // Waits for the oldest entry started and gives extraction's result for
   // it, having reported its progress through `progress` (none when null).
   outcome take_oldest(progress_fn progress);
-  // Waits until every entry started has been written.
-  void settle();
   // Undoes every entry started and not yet taken.
   void abandon();
   // True while entries may be started.

@@ -45,19 +45,43 @@ void worker_pool::stop() {
 }
 
 void worker_pool::submit(pool_job& job) {
-  {
-    std::lock_guard<system_mutex> lock(mutex_);
-    job.pool_ = this;
-    job.finished_ = false;
-    job.next_ = nullptr;
-    if (last_ != nullptr) {
-      last_->next_ = &job;
-    } else {
-      first_ = &job;
-    }
-    last_ = &job;
+  batch one(*this);
+  one.add(job);
+}
+
+// Nothing reaches the workers before the batch ends, so the jobs are linked
+// without the lock.
+void worker_pool::batch::add(pool_job& job) {
+  job.pool_ = &pool_;
+  job.finished_ = false;
+  job.next_ = nullptr;
+  if (last_ != nullptr) {
+    last_->next_ = &job;
+  } else {
+    first_ = &job;
   }
-  wake_.notify_one();
+  last_ = &job;
+  ++count_;
+}
+
+worker_pool::batch::~batch() {
+  if (count_ == 0) return;
+  {
+    std::lock_guard<system_mutex> lock(pool_.mutex_);
+    if (pool_.last_ != nullptr) {
+      pool_.last_->next_ = first_;
+    } else {
+      pool_.first_ = first_;
+    }
+    pool_.last_ = last_;
+  }
+  // A worker for each job, and no more: those woken for nothing would only
+  // go back to sleep.
+  if (count_ >= pool_.size()) {
+    pool_.wake_.notify_all();
+  } else {
+    for (unsigned i = 0; i < count_; ++i) pool_.wake_.notify_one();
+  }
 }
 
 bool worker_pool::has_waiting_jobs() {

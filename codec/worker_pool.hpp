@@ -53,6 +53,24 @@ class worker_pool {
 
   // Queues `job`, which must outlive its run; the pool has at least one worker.
   void submit(pool_job& job);
+
+  // Jobs queued together when the batch ends, with the workers woken once
+  // for them all rather than once a job: every wake-up costs the submitter
+  // a system call. A job added is waited for only after the batch's end.
+  class batch {
+   public:
+    explicit batch(worker_pool& pool) : pool_(pool) {}
+    ~batch();
+    batch(const batch&) = delete;
+    batch& operator=(const batch&) = delete;
+    void add(pool_job& job);
+
+   private:
+    worker_pool& pool_;
+    pool_job* first_ = nullptr;
+    pool_job* last_ = nullptr;
+    unsigned count_ = 0;
+  };
   // The workers that started.
   unsigned size() const { return static_cast<unsigned>(threads_.size()); }
   // Whether jobs wait for a worker, so that every worker is busy.

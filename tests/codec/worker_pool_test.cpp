@@ -52,6 +52,51 @@ TEST(WorkerPool, WaitReturnsOnceTheJobHasRun) {
   EXPECT_EQ(written, 7);
 }
 
+// One worker runs the queue in order: batches join it as they end, after
+// what came before them.
+TEST(WorkerPool, BatchesJoinTheQueueInOrder) {
+  worker_pool pool(1);
+  std::vector<int> order;
+  std::vector<function_job> jobs(7);
+  for (std::size_t job = 0; job < jobs.size(); ++job) {
+    jobs[job].work = [&order, job](unsigned) { order.push_back(static_cast<int>(job)); };
+  }
+  {
+    worker_pool::batch first(pool);
+    for (std::size_t job = 0; job < 3; ++job) first.add(jobs[job]);
+  }
+  pool.submit(jobs[3]);
+  {
+    worker_pool::batch second(pool);
+    for (std::size_t job = 4; job < jobs.size(); ++job) second.add(jobs[job]);
+  }
+  for (auto& job : jobs) job.wait();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// Batches smaller and larger than the pool: each wakes workers enough for
+// all of its jobs.
+TEST(WorkerPool, EveryJobOfABatchRuns) {
+  constexpr unsigned WORKERS = 4;
+  worker_pool pool(WORKERS);
+  for (const std::size_t size : {1u, 2u, 4u, 9u}) {
+    std::atomic<std::size_t> ran{0};
+    std::vector<function_job> jobs(size);
+    {
+      worker_pool::batch batch(pool);
+      for (auto& job : jobs) {
+        job.work = [&ran](unsigned) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          ++ran;
+        };
+        batch.add(job);
+      }
+    }
+    for (auto& job : jobs) job.wait();
+    EXPECT_EQ(ran.load(), size);
+  }
+}
+
 TEST(WorkerPool, DestructionRunsWhatIsQueued) {
   std::atomic<int> ran{0};
   std::vector<function_job> jobs(20);
