@@ -231,12 +231,19 @@ int open_output(const directory_handle& directory, const std::string& name, bool
   return OK;
 }
 
+// How the room for an output's data is made sure of before they are written.
+enum class room : bool {
+  reserved,           // can_extend, with what the data do not take given back after them
+  proven_by_writing,  // the data are at hand and written at once: a failed write tells
+};
+
 // What a file gets beyond its data, once they are written, and its place.
-int finish_output(const entry_record& entry, output_file& output) {
+int finish_output(const entry_record& entry, room checked, output_file& output) {
   file_handle& file = output.file();
   // An entry that declared more than its data holds no more disk than its
   // data; before the times, which cutting the file would move.
-  if (file.seek(0, SEEK_FROM_CURRENT) < std::int64_t{entry.original_size}) {
+  if (checked == room::reserved &&
+      file.seek(0, SEEK_FROM_CURRENT) < std::int64_t{entry.original_size}) {
     file.release_reserved_space();
   }
   file.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
@@ -253,23 +260,28 @@ int finish_output(const entry_record& entry, output_file& output) {
 namespace {
 
 // Opens the output and checks its room: an outcome whose result is not OK
-// when either fails.
+// when either fails. Data written from memory need only be within the
+// size limit: the volume's room shows in their writes, which fail with the
+// same result as a reservation would.
 decoded_write open_with_room(const directory_handle& directory, const std::string& name,
-                             const entry_record& entry, bool only_as_new, output_file& output) {
+                             const entry_record& entry, bool only_as_new, room check,
+                             output_file& output) {
   decoded_write outcome;
   outcome.result = open_output(directory, name, only_as_new, output);
   if (outcome.result != OK) {
-    outcome.name_taken = only_as_new && errno == EEXIST;
     outcome.out_of_descriptors = errno == EMFILE || errno == ENFILE;
-  } else if (!output.file().can_extend(entry.original_size)) {
+    outcome.redo = only_as_new && (errno == EEXIST || outcome.out_of_descriptors);
+  } else if (check == room::reserved ? !output.file().can_extend(entry.original_size)
+                                     : !file_handle::size_allowed(entry.original_size)) {
     outcome.result = ERR_DISK_FULL;
   }
   return outcome;
 }
 
-decoded_write finished(const entry_record& entry, output_file& output, decoded_write outcome) {
+decoded_write finished(const entry_record& entry, room checked, output_file& output,
+                       decoded_write outcome) {
   const bool at_its_name = !output.beside();
-  outcome.result = finish_output(entry, output);
+  outcome.result = finish_output(entry, checked, output);
   outcome.made = outcome.result == OK && at_its_name;
   return outcome;
 }
@@ -284,7 +296,8 @@ decoded_write extraction::write_file(archive_handle& handle, const directory_han
                                      const std::string& name, const entry_record& entry,
                                      bool only_as_new, progress_fn progress, void* user_data) {
   output_file output;
-  decoded_write outcome = open_with_room(directory, name, entry, only_as_new, output);
+  decoded_write outcome =
+      open_with_room(directory, name, entry, only_as_new, room::reserved, output);
   if (outcome.result != OK) return outcome;
   transfer_context context;
   context.out_fd = output.file().descriptor();
@@ -292,7 +305,7 @@ decoded_write extraction::write_file(archive_handle& handle, const directory_han
   context.user_data = user_data;
   outcome.result = transfer_entry(handle, entry, transfer_write, context);
   if (outcome.result == OK && ~context.crc != entry.crc) outcome.result = ERR_CRC;
-  return outcome.result == OK ? finished(entry, output, outcome) : outcome;
+  return outcome.result == OK ? finished(entry, room::reserved, output, outcome) : outcome;
 }
 
 int extraction::extract_file(const entry_record& entry, progress_fn progress, void* user_data) {
@@ -309,15 +322,18 @@ decoded_write extraction::write_decoded(const directory_handle& directory,
                                         const std::string& name, const entry_record& entry,
                                         const memory_transfer& decoded, int decode_result,
                                         std::uint32_t decoded_crc) {
+  // Data that fail their check are not written: the file would be removed.
+  // The room for them is reserved all the same, so that a volume without it
+  // fails the entry first, as it would before decoding.
+  const bool good = decode_result == OK && ~decoded_crc == entry.crc;
+  const room check = good ? room::proven_by_writing : room::reserved;
   output_file output;
-  decoded_write outcome = open_with_room(directory, name, entry, true, output);
+  decoded_write outcome = open_with_room(directory, name, entry, true, check, output);
   if (outcome.result != OK) return outcome;
   outcome.progress.reserve(decoded.writes.size() + 2);
   outcome.progress.push_back(0);
   transfer_context context;
   context.compressed_size = entry.compressed_size;
-  // Data that fail their check are not written: the file would be removed.
-  const bool good = decode_result == OK && ~decoded_crc == entry.crc;
   for (const memory_transfer::recorded_write& recorded : decoded.writes) {
     context.consumed = recorded.consumed;
     const bool written = !good || write_descriptor(output.file().descriptor(),
@@ -326,7 +342,10 @@ decoded_write extraction::write_decoded(const directory_handle& directory,
                                       static_cast<int>(recorded.length);
     outcome.progress.push_back(transfer_permille(context));
     if (!written) {
+      // Whether a reservation would have failed first, before any progress,
+      // the entry's turn tells.
       outcome.result = ERR_DISK_FULL;
+      outcome.redo = check == room::proven_by_writing;
       return outcome;
     }
   }
@@ -335,7 +354,7 @@ decoded_write extraction::write_decoded(const directory_handle& directory,
     outcome.result = decode_result != OK ? decode_result : ERR_CRC;
     return outcome;
   }
-  return finished(entry, output, outcome);
+  return finished(entry, check, output, outcome);
 }
 
 decoded_write extraction::write_read(archive_handle& handle, const directory_handle& directory,

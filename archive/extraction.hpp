@@ -45,12 +45,13 @@ struct decoded_write {
   // to give at the entry's turn.
   std::vector<unsigned> progress;
   bool made = false;  // a new file stands at the entry's name
-  // No file could be made at the name as a new one, and nothing was made:
-  // not the entry's failure, but one for the caller to extract it again
-  // at its turn. Something stood at the name by then (another entry's file,
-  // say), or the system had no descriptor to spare.
-  bool name_taken = false;
-  bool out_of_descriptors = false;
+  // On a writer: nothing is left of the attempt, and it is no failure of
+  // the entry's, but one for the caller to extract it again at its turn. No
+  // new file could be made at the name (something stood there by then,
+  // another entry's file say, or no descriptor was free), or the data did
+  // not fit where no room had been reserved for them.
+  bool redo = false;
+  bool out_of_descriptors = false;  // the reason for a redo, where it was
 };
 
 class extraction {

@@ -119,11 +119,11 @@ write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
   --submitted_;
   job->wait();
   const decoded_write& written = job->written;
-  const bool redo = written.name_taken || written.out_of_descriptors;
-  if (progress != nullptr && !redo) {
+  if (progress != nullptr && !written.redo) {
     for (const unsigned permille : written.progress) progress(permille, job->display.data());
   }
-  outcome taken{written.result, job->relative, &job->entry, redo, written.out_of_descriptors};
+  outcome taken{written.result, job->relative, &job->entry, written.redo,
+                written.out_of_descriptors};
   give_back(*job);
   return taken;
 }

@@ -50,9 +50,8 @@ class write_ahead {
     int result = 0;
     std::string relative;  // the entry's path below the target
     const entry_record* entry = nullptr;
-    // The writer could make no new file at the entry's name: the name was
-    // taken by then, or no descriptor was free. Nothing was made for the
-    // entry, and it is no failure of its own: the caller undoes the entries
+    // Nothing is left of the writer's attempt, and it is no failure of the
+    // entry's (see decoded_write::redo): the caller undoes the entries
     // started after it and goes on from it, extracting it itself.
     bool redo = false;
     bool out_of_descriptors = false;

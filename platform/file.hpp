@@ -88,6 +88,11 @@ class file_handle {
   // Gives back whatever can_extend reserved that the file's data did not
   // take; for when the file is written, before it is closed.
   void release_reserved_space();
+  // True when the system's limit on the size of this process's files
+  // (RLIMIT_FSIZE on POSIX; Windows has none) lets a file reach `size`
+  // bytes: past it a write would end the process. For data written at once
+  // from memory, whose writes prove the room themselves.
+  static bool size_allowed(std::uint64_t size);
   // Applies the attribute word, as set_attributes does by path.
   void set_attributes(std::uint32_t attributes);
   // Sets the POSIX permission bits (masked to PERMISSION_BITS) exactly,

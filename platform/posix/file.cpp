@@ -93,11 +93,7 @@ void file_handle::set_times(std::int32_t write_time, const std::int32_t* /*creat
 // hand. Where the file system cannot reserve past the end, the file grows
 // and is cut back.
 bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      static_cast<std::uint64_t>(size) + count > limit.rlim_cur) {
-    return false;
-  }
+  if (!size_allowed(static_cast<std::uint64_t>(size) + count)) return false;
   if (fault_injection::fail_here("fallocate")) return false;
   if (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, size, static_cast<off_t>(count)) == 0) {
     seek(size, SEEK_FROM_START);
@@ -108,6 +104,12 @@ bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
                         ::posix_fallocate(descriptor_, size, static_cast<off_t>(count)) == 0;
   set_size(size);
   return reserved;
+}
+
+bool file_handle::size_allowed(std::uint64_t size) {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         size <= limit.rlim_cur;
 }
 
 // Punching the range past the end frees it where a hole may lie there

@@ -111,6 +111,8 @@ bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
 // The growth check's byte is cut away at once, so nothing stays reserved.
 void file_handle::release_reserved_space() {}
 
+bool file_handle::size_allowed(std::uint64_t /*size*/) { return true; }
+
 int stat_path(const std::string& path, file_status& status) {
   struct _stati64 native;
   if (::_stati64(to_native(path).c_str(), &native) != 0) return -1;
