@@ -66,9 +66,10 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
     deferred_ = target_error_;
     return destination::free;
   }
-  // An entry in a directory below the one held last goes on from there.
-  // Whether this extraction made a directory is known for those the entry
-  // shares with the one before, and for the last one a directory entry made.
+  // An entry in a directory below the one held last, or in the one a
+  // directory entry made last or below it, goes on from there. Whether this
+  // extraction made a directory is known for those the entry shares with
+  // the one before, and for the last one a directory entry made.
   directory_handle current = target_;
   std::size_t start = 0;
   const std::size_t shared = common_length(components, held_components_);
@@ -78,6 +79,12 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
   }
   // A directory made here held nothing, so every one below it was made here too.
   std::size_t first_made = first_held_made_ < shared ? first_held_made_ : NONE_MADE;
+  const std::size_t into_made = common_length(components, made_last_);
+  if (made_last_directory_.is_open() && into_made == made_last_.size() && into_made > start) {
+    current = made_last_directory_;
+    start = into_made;
+    first_made = std::min(first_made, into_made - 1);
+  }
   for (std::size_t i = start; i < components.size(); ++i) {
     directory_handle child;
     const bool make = i < made;
@@ -167,12 +174,12 @@ int extraction::extract(const entry_record& entry, progress_fn progress, void* u
   }
 }
 
+// The directory made is kept held: the entries that follow are mostly in it.
 int extraction::extract_directory(const entry_record& entry) {
   if (names_directory_itself(name_) || !held_.make_directory(name_)) return ERR_CANT_WRITE;
   made_last_ = held_components_;
   made_last_.push_back(name_);
-  if ((entry.ext_flags & (HAS_ATTRIBUTES | HAS_PERMISSIONS)) == 0) return OK;
-  directory_handle made;
+  directory_handle& made = made_last_directory_;
   if (held_.open_child(name_, false, made) != child_directory::opened) return OK;
   if (entry.ext_flags & HAS_PERMISSIONS) {
     // The owner keeps full access, so that what the directory holds can

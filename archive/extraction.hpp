@@ -82,6 +82,8 @@ class extraction {
     held_components_.clear();
     first_held_made_ = NONE_MADE;
     held_ = directory_handle();
+    made_last_.clear();
+    made_last_directory_ = directory_handle();
   }
   // The path below the target of the entry prepared last.
   const std::string& relative() const { return relative_; }
@@ -142,11 +144,13 @@ class extraction {
   directory_handle held_;
   std::vector<std::string> held_components_;
   bool holding_ = false;
-  // The first of held_components_ that this extraction made, and the
-  // components of the directory the last directory entry made.
+  // The first of held_components_ that this extraction made; the components
+  // of the directory the last directory entry made, and that directory,
+  // held where it could be opened.
   static constexpr std::size_t NONE_MADE = static_cast<std::size_t>(-1);
   std::size_t first_held_made_ = NONE_MADE;
   std::vector<std::string> made_last_;
+  directory_handle made_last_directory_;
   bool look_in_made_directories_ = true;
   std::string relative_;
   std::string name_;  // the entry's last component, below held_

@@ -10,10 +10,11 @@
 namespace vorn {
 namespace {
 
-// Writers beyond a few gain nothing on one volume; the entries owed stay
-// within what decoding ahead holds anyway.
+// Writers beyond a few gain nothing on one volume. The entries owed keep
+// them busy while one waits on a slow file, and stay within what decoding
+// ahead holds anyway.
 constexpr unsigned MOST_WRITERS = 4;
-constexpr std::size_t MOST_OWED = 64;
+constexpr std::size_t MOST_OWED = 256;
 // Jobs go to the writers in batches: waking a sleeping writer costs the
 // calling thread a system call, and the writer's core an interrupt.
 constexpr std::size_t BATCH = 16;

@@ -85,15 +85,18 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
   const auto take_owed = [&](bool all) {
     while (ahead.owed() && (all || ahead.full())) {
       const write_ahead::outcome taken = ahead.take_oldest(progress);
+      // The directories held are let go first: on Windows one held cannot
+      // be removed.
       if (taken.redo) {
-        ahead.abandon();
         step.release_directory();
+        ahead.abandon();
         if (taken.out_of_descriptors) ahead.stop_writing();
         redone = next = static_cast<std::size_t>(taken.entry - entries.data());
         return true;
       }
       report(taken.result, taken.relative);
       if (ends_the_run(last_result)) {
+        step.release_directory();
         ahead.abandon();
         return false;
       }
@@ -120,7 +123,7 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
       continue;
     }
     if ((found == destination::free || found == destination::unlooked) && may_start &&
-        ahead.start(step, entry, console_name(step.relative()))) {
+        ahead.start(step, entry, progress ? console_name(step.relative()) : std::string())) {
       if (!take_owed(false)) break;
       continue;
     }
