@@ -71,8 +71,9 @@ struct archive_handle {
   std::uint16_t header_word_b = 0;
   std::string aux_text;
   std::vector<entry_record> entries;
-  // Decodes entries ahead of their turn on several threads; made by the first
-  // transfer when more than one thread may decode, and gone before the file.
+  // Decodes entries ahead of their turn on several threads; made while the
+  // catalogue is read for decoding, or else by the first transfer, when more
+  // than one thread may decode, and gone before the file.
   std::unique_ptr<decode_ahead> ahead;
 };
 
@@ -82,8 +83,14 @@ inline constexpr std::uint32_t ARC_CREATE = 0x002;
 inline constexpr std::uint32_t ARC_DENY_WRITE = 0x004;
 inline constexpr std::uint32_t ARC_MODE_256 = 0x100;
 
+// What the catalogue is read for. Entries that are to be decoded in their
+// order (tested or extracted) start decoding on the workers while the rest
+// of the catalogue is read.
+enum class catalogue_use { listing, decoding_in_order };
+
 // On OK and on ERR_BAD_STUB *out holds a new handle for arc_close; otherwise null.
-int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags);
+int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags,
+             catalogue_use use = catalogue_use::listing);
 int arc_close(archive_handle* handle);
 
 // True when `handle` is non-null and carries the tag.

@@ -28,7 +28,8 @@ bool arc_handle_valid(const archive_handle* handle) {
   return handle != nullptr && std::strcmp(handle->tag, ARCHIVE_TAG) == 0;
 }
 
-int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags) {
+int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags,
+             catalogue_use use) {
   *out = nullptr;
   if ((flags & ~KNOWN_FLAGS) != 0) return ERR_INVALID_PARAM;
 
@@ -48,7 +49,7 @@ int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags)
     }
     file_status status;
     require(handle->file.stat(status) == 0, ERR_CORRUPT);
-    if (status.size != 0) stub_ok = read_catalogue(*handle);
+    if (status.size != 0) stub_ok = read_catalogue(*handle, use);
   } catch (const vorn_error& error) {
     return error.code();
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,6 @@ namespace vorn {
 
 // Finds the archive, checks the stub and reads the whole catalogue of either
 // layout into the handle. Returns false only when the stub CRC differs.
-bool read_catalogue(archive_handle& handle);
+bool read_catalogue(archive_handle& handle, catalogue_use use);
 
 }  // namespace vorn

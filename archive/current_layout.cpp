@@ -135,7 +135,7 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
   return all_known;
 }
 
-void read_current_catalogue(archive_handle& handle, header_reader& reader) {
+void read_current_archive_header(archive_handle& handle, header_reader& reader) {
   reader.seek(static_cast<std::int64_t>(handle.archive_offset));
   std::uint16_t header_size = 0;
   std::uint32_t magic = 0;
@@ -164,13 +164,17 @@ void read_current_catalogue(archive_handle& handle, header_reader& reader) {
   require(reader.position() ==
               static_cast<std::int64_t>(handle.archive_offset) + header_size,
           ERR_CORRUPT);
+}
 
-  while (reader.position() < handle.archive_end) {
+bool read_current_entries(archive_handle& handle, header_reader& reader, std::size_t most) {
+  for (std::size_t read = 0; read < most; ++read) {
+    if (reader.position() >= handle.archive_end) return false;
     entry_record entry;
     if (!read_entry_header(handle.codeset, reader, entry)) handle.all_known = 0;
     handle.entries.push_back(std::move(entry));
     reader.skip(handle.entries.back().compressed_size);
   }
+  return reader.position() < handle.archive_end;
 }
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 // each an entry header followed directly by the entry's data. All integers
 // are big-endian. Written by archive/writer.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,9 +13,11 @@
 
 namespace vorn {
 
-// Reads the archive header at the handle's archive_offset and every entry
-// header up to archive_end into the handle.
-void read_current_catalogue(archive_handle& handle, header_reader& reader);
+// Reads the archive header at the handle's archive_offset into the handle.
+void read_current_archive_header(archive_handle& handle, header_reader& reader);
+// Reads up to `most` more entry headers into the handle, each at the end of
+// the entry before; false once those up to archive_end are all read.
+bool read_current_entries(archive_handle& handle, header_reader& reader, std::size_t most);
 
 // Reads one entry header at the reader's position; false when it carried an
 // extension record of unknown type.

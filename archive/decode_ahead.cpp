@@ -36,8 +36,8 @@ bool worth_decoding_ahead(const entry_record& entry) {
 std::size_t buffer_capacity(std::size_t size) { return size == 0 ? 0 : std::bit_ceil(size); }
 
 // The writes recorded for an entry at most.
-std::size_t writes_room(const entry_record& entry) {
-  return entry.original_size / SMALLEST_AVERAGE_WRITE + 2;
+std::size_t writes_room(std::uint32_t original_size) {
+  return original_size / SMALLEST_AVERAGE_WRITE + 2;
 }
 
 // The list of spare buffers for a capacity: its log2, rounded down.
@@ -47,20 +47,28 @@ std::size_t size_class(std::size_t capacity) {
 
 }  // namespace
 
+decode_ahead::decoded_entry::decoded_entry(std::size_t entry_index, const entry_record& record,
+                                           file_handle& archive)
+    : index(entry_index),
+      data_position(vorn::data_position(record)),
+      compressed_size(record.compressed_size),
+      original_size(record.original_size),
+      file(archive) {}
+
 void decode_ahead::decoded_entry::decode(vor_state& state) {
   try {
-    input.reserve(buffer_capacity(entry.compressed_size));
-    transfer.output.reserve(buffer_capacity(entry.original_size));
-    transfer.writes.reserve(writes_room(entry));
+    input.reserve(buffer_capacity(compressed_size));
+    transfer.output.reserve(buffer_capacity(original_size));
+    transfer.writes.reserve(writes_room(original_size));
   } catch (const std::bad_alloc&) {
     return;
   }
-  input.resize(entry.compressed_size);
+  input.resize(compressed_size);
   std::size_t filled = 0;
   while (filled < input.size()) {
     const std::size_t wanted = std::min<std::size_t>(input.size() - filled, 1u << 30);
     const int count = file.read_at(input.data() + filled, static_cast<int>(wanted),
-                                   data_position(entry) + static_cast<std::int64_t>(filled));
+                                   data_position + static_cast<std::int64_t>(filled));
     if (count < 0) return;
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
@@ -68,10 +76,10 @@ void decode_ahead::decoded_entry::decode(vor_state& state) {
   input.resize(filled);
 
   transfer.input = input;
-  transfer.output_limit = entry.original_size;
+  transfer.output_limit = original_size;
   transfer.write_limit = transfer.writes.capacity();
   transfer_context context;
-  context.compressed_size = entry.compressed_size;
+  context.compressed_size = compressed_size;
   context.user_data = &transfer;
   result = vor_run(&state, memory_read, memory_write, context);
   usable = !transfer.refused;
@@ -127,10 +135,10 @@ bool decode_ahead::make_room(std::uint64_t bytes) {
 
 bool decode_ahead::schedule(std::size_t index) {
   const entry_record& entry = handle_.entries[index];
-  const std::uint64_t charge = buffer_capacity(entry.compressed_size) +
-                               buffer_capacity(entry.original_size) +
-                               writes_room(entry) * sizeof(memory_transfer::recorded_write) +
-                               sizeof(decoded_entry);
+  const std::uint64_t charge =
+      buffer_capacity(entry.compressed_size) + buffer_capacity(entry.original_size) +
+      writes_room(entry.original_size) * sizeof(memory_transfer::recorded_write) +
+      sizeof(decoded_entry);
   // Spare buffers are taken before room is made, so that none is freed that
   // this entry could use.
   buffer input = take_buffer(entry.compressed_size);

@@ -2,7 +2,8 @@
 // Decoding entries ahead of their turn, on worker threads.
 //
 // The commands walk the catalogue in order, one entry at a time. While one
-// entry is being written, the VOR entries after it are read through the
+// entry is being written (and, before the first, while the catalogue is
+// still being read), the VOR entries after it are read through the
 // handle's open file, by positional reads that leave its position alone,
 // and decoded into memory, within a fixed budget. At an entry's turn its
 // recorded writes are replayed through the caller's write function, each
@@ -53,15 +54,17 @@ class decode_ahead {
   // An entry decoded ahead: the entry's data as the file holds it, and what
   // the codec made of it, its writes recorded.
   struct decoded_entry final : parallel_decoder::decode_job {
-    decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive)
-        : index(entry_index), entry(record), file(archive) {}
+    decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive);
     // On a worker. It allocates what the spare buffers it was given do not
     // cover, within the entry's charge; without memory for that, the entry
     // is left to its turn.
     void decode(vor_state& state) override;
 
+    // Copied from the catalogue, which may still grow meanwhile.
     const std::size_t index;
-    const entry_record& entry;
+    const std::int64_t data_position;
+    const std::uint32_t compressed_size;
+    const std::uint32_t original_size;
     file_handle& file;
     bool usable = false;  // false: decode at the entry's turn instead
     buffer input;         // the entry's data as the file holds it
@@ -73,6 +76,10 @@ class decode_ahead {
     std::uint32_t crc = 0xFFFFFFFFu;  // register over all of `transfer.output`
     std::uint64_t charge = 0;         // what window_bytes_ counts for this entry
   };
+
+  // While the catalogue is read: the entries read so far join the window as
+  // far as it has room, so that the workers start on them.
+  void schedule_read_entries() { schedule_from(next_to_schedule_); }
 
   // Runs a VOR entry's data into `write`, as vor_run would at this moment.
   int run(const entry_record& entry, write_fn write, transfer_context& context);

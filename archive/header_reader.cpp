@@ -25,12 +25,12 @@ bool header_reader::seek(std::int64_t position) {
   return true;
 }
 
-// Loads the window so that it starts at the position.
+// Loads the window so that it starts at the position. The reads are
+// positional: decoding threads read the same file meanwhile.
 bool header_reader::fill() {
   window_start_ = position_;
   window_length_ = 0;
-  if (file_.seek(position_, SEEK_FROM_START) != position_) return false;
-  const int count = file_.read(window_.data(), static_cast<int>(window_.size()));
+  const int count = file_.read_at(window_.data(), static_cast<int>(window_.size()), position_);
   if (count <= 0) return false;
   window_length_ = static_cast<std::size_t>(count);
   return true;
@@ -45,8 +45,8 @@ std::size_t header_reader::read(void* out, std::size_t count) {
     if (!inside) {
       // A large read skips the window and goes straight to the file.
       if (count - done >= window_.size()) {
-        if (file_.seek(position_, SEEK_FROM_START) != position_) break;
-        const int got = file_.read(destination + done, static_cast<int>(count - done));
+        const int got =
+            file_.read_at(destination + done, static_cast<int>(count - done), position_);
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
         position_ += got;

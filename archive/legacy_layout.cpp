@@ -101,18 +101,24 @@ void read_legacy_entry_header(header_reader& reader, entry_record& entry) {
   require(!entry.name.empty(), ERR_CORRUPT);
 }
 
-void read_legacy_catalogue(archive_handle& handle, header_reader& reader) {
+void begin_legacy_catalogue(archive_handle& handle, header_reader& reader) {
   reader.seek(static_cast<std::int64_t>(handle.archive_offset));
   handle.all_known = 1;
   handle.codeset = CODESET_NATIVE;
   handle.header_word_a = 0;
   handle.header_word_b = 0;
-  do {
+}
+
+// The first entry is read wherever the archive is said to end.
+bool read_legacy_entries(archive_handle& handle, header_reader& reader, std::size_t most) {
+  for (std::size_t read = 0; read < most; ++read) {
+    if (!handle.entries.empty() && reader.position() >= handle.archive_end) return false;
     entry_record entry;
     read_legacy_entry_header(reader, entry);
     handle.entries.push_back(std::move(entry));
     reader.skip(handle.entries.back().compressed_size);
-  } while (reader.position() < handle.archive_end);
+  }
+  return reader.position() < handle.archive_end;
 }
 
 }  // namespace vorn

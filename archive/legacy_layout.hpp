@@ -4,6 +4,7 @@
 // in the native code set and end with a NUL; directory paths separate their
 // components with the byte 0x01. Built in tests by tests/support/legacy_builder.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,11 @@ namespace vorn {
 // The method code of a legacy method letter (other bytes stand for themselves).
 std::uint8_t legacy_method(std::uint8_t letter);
 
-void read_legacy_catalogue(archive_handle& handle, header_reader& reader);
+// Sets the handle's fields that the layout does not record, and the reader
+// at the archive's start.
+void begin_legacy_catalogue(archive_handle& handle, header_reader& reader);
+// As read_current_entries, for the legacy layout.
+bool read_legacy_entries(archive_handle& handle, header_reader& reader, std::size_t most);
 void read_legacy_entry_header(header_reader& reader, entry_record& entry);
 // A NUL-terminated text field of `length` bytes whose only NUL is its last byte.
 void read_legacy_string(std::uint32_t length, header_reader& reader, std::string& out);

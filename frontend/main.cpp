@@ -42,7 +42,9 @@ int run(const std::string& archive_path, int argc, char** argv) {
   std::fflush(stderr);
 
   archive_handle* handle = nullptr;
-  const int opened = arc_open(&handle, archive_path, ARC_READ_ONLY | ARC_DENY_WRITE | ARC_MODE_256);
+  const int opened =
+      arc_open(&handle, archive_path, ARC_READ_ONLY | ARC_DENY_WRITE | ARC_MODE_256,
+               command == cmd_list ? catalogue_use::listing : catalogue_use::decoding_in_order);
   if (opened != OK) {
     report_error(opened, archive_path);
     // A handle that comes with a bad stub is complete, but no command runs on it.
