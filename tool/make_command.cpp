@@ -1,10 +1,12 @@
 #include "tool/make_command.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 
 #include "archive/byte_sink.hpp"
@@ -19,7 +21,9 @@
 #include "platform/standard_streams.hpp"
 #include "platform/text.hpp"
 #include "platform/thread.hpp"
+#include "tool/archive_name.hpp"
 #include "tool/entry_listing.hpp"
+#include "tool/entry_selection.hpp"
 #include "tool/progress_bar.hpp"
 #include "tool/report.hpp"
 #include "tool/scratch_file.hpp"
@@ -27,6 +31,7 @@
 #include "tool/source_tree.hpp"
 #include "tool/stub_format.hpp"
 #include "tool/stub_location.hpp"
+#include "tool/windows_names.hpp"
 
 namespace vorn {
 
@@ -168,7 +173,8 @@ bool output_can_be_written(const tool_options& options, bool to_standard_output)
     report_cannot("create", options.output, "a backslash in the path cannot be written through");
     return false;
   }
-  if (const auto overlap = find_output_among_paths(options.output, options.paths, options.follow_links)) {
+  if (const auto overlap = find_output_among_paths(options.output, options.paths,
+                                                   options.source_directory, options.follow_links)) {
     report_cannot("create", options.output,
                   overlap->is_output ? "it is the input " + overlap->path
                                      : "it would lie inside the input " + overlap->path +
@@ -176,6 +182,44 @@ bool output_can_be_written(const tool_options& options, bool to_standard_output)
     return false;
   }
   return true;
+}
+
+// False, after reporting why, when -C names no directory.
+bool source_directory_usable(const std::string& directory) {
+  if (directory.empty()) return true;
+  std::error_code error;
+  const fs::file_status status = fs::status(path_from_native(directory), error);
+  if (!error && fs::is_directory(status)) return true;
+  report_cannot("take the PATHs from", directory,
+                error ? error.message() : std::make_error_code(std::errc::not_a_directory).message());
+  return false;
+}
+
+// The internal form of --prefix, without a separator at the end, or
+// nothing after reporting why it cannot be recorded: each of its
+// components must be a name the archive, and the stub, take.
+std::optional<std::string> recorded_prefix(const tool_options& options, executable_format stub) {
+  std::string prefix = from_native(options.prefix);
+  while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
+  for (std::size_t start = 0; !prefix.empty() && start <= prefix.size();) {
+    const std::size_t end = std::min(prefix.find('\\', start), prefix.size());
+    const std::string component = prefix.substr(start, end - start);
+    std::string refusal;
+    if (component.empty() || component == "." || component == "..") {
+      refusal = "it must name directories below the archive's top, with no empty, . or .. component";
+    } else if (const mapped_name mapped = map_component(to_native(component), options.codeset);
+               !mapped.refusal.empty()) {
+      refusal = mapped.refusal;
+    } else if (stub == executable_format::pe) {
+      refusal = windows_refusal(component);
+    }
+    if (!refusal.empty()) {
+      report_cannot("record the prefix", options.prefix, refusal);
+      return std::nullopt;
+    }
+    start = end + 1;
+  }
+  return prefix;
 }
 
 // Prints what the walk found; false when it stops the command.
@@ -215,7 +259,16 @@ int run_make_command(const tool_options& options, const std::string& program) {
     if (stub.path.empty()) return EXIT_FAILED;
   }
 
+  if (!source_directory_usable(options.source_directory)) return EXIT_FAILED;
+  const std::optional<std::string> prefix = recorded_prefix(options, stub.format);
+  if (!prefix) return EXIT_FAILED;
+  const std::optional<entry_selection> exclusions = selection_of(options);
+  if (!exclusions) return EXIT_FAILED;
+
   source_tree_options tree_options;
+  tree_options.directory = options.source_directory;
+  tree_options.prefix = *prefix;
+  tree_options.exclusions = &*exclusions;
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   if (!parse_source_date_epoch(epoch, tree_options.latest_time)) {
     report_failure("SOURCE_DATE_EPOCH",
@@ -243,16 +296,25 @@ int run_make_command(const tool_options& options, const std::string& program) {
     writer_options writer;
     writer.codeset = options.codeset;
     writer.method = options.method;
+    writer.level = options.level;
     writer.threads = options.threads == 0 ? hardware_threads() : options.threads;
     std::optional<progress_bar> bar;
-    if (options.talk != verbosity::quiet && standard_error_is_terminal()) {
-      bar.emplace(stderr);
-      writer.progress = [&bar](std::uint64_t done, std::uint64_t total) { bar->update(done, total); };
+    start_progress(bar, options);
+    // Where each entry's data end among all the data: the entry being
+    // written is the first that ends past the bytes done.
+    std::vector<std::uint64_t> ends(tree.sizes.size());
+    std::partial_sum(tree.sizes.begin(), tree.sizes.end(), ends.begin());
+    if (bar) {
+      writer.progress = [&](std::uint64_t done, std::uint64_t total) {
+        const auto at = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), done) - ends.begin());
+        const bool any = !tree.entries.empty();
+        bar->update(done, total, any ? tree.entries[std::min(at, tree.entries.size() - 1)].path : "");
+      };
     }
     file_sink sink(output.file(), output.path());
     const written_archive written = sfx ? write_sfx(sink, from_native(stub.path), tree.entries, writer)
                                         : write_archive(sink, tree.entries, writer);
-    if (bar) bar->finish();
+    bar.reset();
     output.commit();
     if (sfx && !to_standard_output) make_executable(path_from_native(options.output));
 
