@@ -5,6 +5,7 @@
 
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
+#include "platform/source_status.hpp"
 #include "platform/text.hpp"
 #include "tool/report.hpp"
 
@@ -27,8 +28,14 @@ name_pattern compiled(const std::string& typed, bool anywhere) {
 
 // Appends the lines of the file `typed` to `patterns`; false after reporting.
 bool read_pattern_file(const std::string& typed, std::vector<std::string>& patterns) {
+  const std::string path = from_native(typed);
+  source_status status;
+  if (query_source_status(path, true, status) && status.kind == source_kind::directory) {
+    report_cannot("read", typed, system_reason(EISDIR));
+    return false;
+  }
   file_handle file;
-  if (!file.open(from_native(typed), OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ)) {
+  if (!file.open(path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ)) {
     report_cannot("read", typed, system_reason(errno));
     return false;
   }

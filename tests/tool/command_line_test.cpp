@@ -378,6 +378,11 @@ TEST(CommandLineHelp, StatesDefaultsAndExitStatusesWithoutClutter) {
   EXPECT_NE(sfx.find("0, the default, is one per hardware thread"), std::string::npos);
   EXPECT_NE(sfx.find("a symbolic link as OUT is refused"), std::string::npos);
   EXPECT_NE(sfx.find("--skip-windows-names"), std::string::npos);
+  // The ten levels are one line, which names the default.
+  EXPECT_NE(sfx.find("  -0 ... -9   "), std::string::npos);
+  EXPECT_NE(sfx.find("-1 to -6 VOR's fast level (the default)"), std::string::npos);
+  EXPECT_EQ(sfx.find("  -9 "), std::string::npos);
+  EXPECT_EQ(sfx.find("\n\n\n"), std::string::npos);
   const std::string extract = parse_command_line({"extract", "--help"}).output;
   EXPECT_NE(extract.find("--overwrite"), std::string::npos);
   EXPECT_NE(extract.find("--skip-existing"), std::string::npos);
