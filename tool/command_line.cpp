@@ -222,7 +222,9 @@ class command_line_parser {
          "An argument that starts with - is an option, unless it comes after --; - alone\n"
          "stands for standard output (OUT) or standard input (ARCHIVE).\n"
          "SOURCE_DATE_EPOCH in the environment (seconds since 1970) is the latest time sfx and\n"
-         "create record, for archives that are the same wherever the tree was copied.",
+         "create record, for archives that are the same wherever the tree was copied.\n"
+         "On a terminal, sfx, create, extract and test draw their progress on standard error,\n"
+         "unless -q is given.",
          EXIT_STATUS_HELP}));
 
     tool_options& options = parsed_.options;
