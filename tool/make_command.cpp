@@ -200,6 +200,8 @@ bool source_directory_usable(const std::string& directory) {
 // components must be a name the archive, and the stub, take.
 std::optional<std::string> recorded_prefix(const tool_options& options, executable_format stub) {
   std::string prefix = from_native(options.prefix);
+  // Windows takes '/' for a separator as well (POSIX's has become '\\').
+  std::replace(prefix.begin(), prefix.end(), '/', '\\');
   while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
   for (std::size_t start = 0; !prefix.empty() && start <= prefix.size();) {
     const std::size_t end = std::min(prefix.find('\\', start), prefix.size());
