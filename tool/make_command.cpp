@@ -224,6 +224,14 @@ std::optional<std::string> recorded_prefix(const tool_options& options, executab
   return prefix;
 }
 
+// The name of the entry being written once `done` bytes of all the data
+// are, given where each entry's data end: the first that ends past them.
+std::string name_at(const source_tree& tree, const std::vector<std::uint64_t>& ends, std::uint64_t done) {
+  if (tree.entries.empty()) return {};
+  const auto at = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), done) - ends.begin());
+  return tree.entries[std::min(at, tree.entries.size() - 1)].path;
+}
+
 // Prints what the walk found; false when it stops the command.
 bool report_tree(const source_tree& tree, const tool_options& options, const std::string& output) {
   if (options.talk != verbosity::quiet) {
@@ -302,15 +310,11 @@ int run_make_command(const tool_options& options, const std::string& program) {
     writer.threads = options.threads == 0 ? hardware_threads() : options.threads;
     std::optional<progress_bar> bar;
     start_progress(bar, options);
-    // Where each entry's data end among all the data: the entry being
-    // written is the first that ends past the bytes done.
     std::vector<std::uint64_t> ends(tree.sizes.size());
     std::partial_sum(tree.sizes.begin(), tree.sizes.end(), ends.begin());
     if (bar) {
       writer.progress = [&](std::uint64_t done, std::uint64_t total) {
-        const auto at = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), done) - ends.begin());
-        const bool any = !tree.entries.empty();
-        bar->update(done, total, any ? tree.entries[std::min(at, tree.entries.size() - 1)].path : "");
+        bar->update(done, total, name_at(tree, ends, done));
       };
     }
     file_sink sink(output.file(), output.path());
