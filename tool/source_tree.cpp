@@ -436,13 +436,14 @@ std::optional<output_overlap> find_output_among_paths(const std::string& output,
   const fs::path written = where_it_leads(path_from_native(output), true);
   for (const std::string& path : paths) {
     const bool contents = names_the_directory_itself(path);
-    const fs::path source = path_from_native(located(directory, path));
+    const std::string input = located(directory, path);
+    const fs::path source = path_from_native(input);
     // Never read: it has no name to record.
     if (!contents && recorded_name(source).empty()) continue;
     const fs::path read = where_it_leads(source, follow_links || contents);
     const auto [in_read, in_written] =
         std::mismatch(read.begin(), read.end(), written.begin(), written.end());
-    if (in_read == read.end()) return output_overlap{path, in_written == written.end()};
+    if (in_read == read.end()) return output_overlap{input, in_written == written.end()};
   }
   return std::nullopt;
 }

@@ -110,9 +110,11 @@ source_tree collect_sources(const std::vector<std::string>& paths,
 // with a reason count, by reason; empty when none has one.
 std::string left_out_summary(const std::vector<source_notice>& notices);
 
-// The PATH (as given, below `directory` when relative) that is the file at
-// `output` or a directory holding it, each taken where its links lead, and
-// whether it is the file itself; nothing when no PATH would read the output.
+// The PATH that is the file at `output` or a directory holding it, each
+// taken where its links lead, and whether it is the file itself; nothing
+// when no PATH would read the output. The PATH is named as the user would
+// name it from the current directory: as given, or below `directory` when
+// relative.
 struct output_overlap {
   std::string path;
   bool is_output = false;

@@ -369,9 +369,9 @@ TEST_F(SourceTreeTest, FindsTheOutputAmongThePaths) {
   EXPECT_EQ(found("treehouse.vorn", {"tree"}, false), "none");
   EXPECT_EQ(found("other.vorn", {"other", "/"}, false), "none");
   // PATHs below -C's directory; "." there is that directory, links and all.
-  EXPECT_EQ(found("tree/a.txt", {"a.txt"}, false, "tree"), "a.txt is it");
+  EXPECT_EQ(found("tree/a.txt", {"a.txt"}, false, "tree"), "tree/a.txt is it");
   EXPECT_EQ(found("a.txt", {"a.txt"}, false, "tree"), "none");
-  EXPECT_EQ(found("tree/new.vorn", {"."}, false, "tree-link"), ". holds it");
+  EXPECT_EQ(found("tree/new.vorn", {"."}, false, "tree-link"), "tree-link holds it");
   EXPECT_EQ(found("other/new.vorn", {"./"}, false, "tree"), "none");
   EXPECT_EQ(found("new.vorn", {"."}, false), ". holds it");
 }
