@@ -1,5 +1,6 @@
 #include "tool/progress_bar.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "archive/console_name.hpp"
@@ -46,6 +47,9 @@ std::string duration(double seconds) {
   return text;
 }
 
+// The last column stays free: a terminal that wraps there would break the line.
+unsigned line_room(unsigned columns) { return (columns == 0 ? FALLBACK_COLUMNS : columns) - 1; }
+
 progress_bar* shown_bar = nullptr;
 
 }  // namespace
@@ -73,8 +77,7 @@ std::string progress_text(std::uint64_t done, std::uint64_t total, double elapse
     figures.append(SEPARATOR).append(duration(left)).append(" left");
   }
 
-  // The last column stays free: a terminal that wraps there would break the line.
-  const unsigned room = (columns == 0 ? FALLBACK_COLUMNS : columns) - 1;
+  const unsigned room = line_room(columns);
   const std::size_t separator = std::string_view(SEPARATOR).size();
   std::string line = bar;
   line.append(SEPARATOR).append(figures);
@@ -87,8 +90,8 @@ std::string progress_text(std::uint64_t done, std::uint64_t total, double elapse
   return line;
 }
 
-progress_bar::progress_bar(std::FILE* stream, unsigned columns, clock now)
-    : stream_(stream), columns_(columns), now_(std::move(now)), start_(now_()) {}
+progress_bar::progress_bar(std::FILE* stream, width columns, clock now)
+    : stream_(stream), columns_(std::move(columns)), now_(std::move(now)), start_(now_()) {}
 
 progress_bar::~progress_bar() { erase(); }
 
@@ -99,12 +102,14 @@ double progress_bar::steady_seconds() {
 void progress_bar::update(std::uint64_t done, std::uint64_t total, std::string_view name) {
   const double now = now_();
   if (last_drawn_ && now - *last_drawn_ < REDRAW_INTERVAL) return;
-  std::string line = progress_text(done, total, now - start_, name, columns_);
+  const unsigned columns = columns_();
+  std::string line = progress_text(done, total, now - start_, name, columns);
   if (line == shown_) return;
   last_drawn_ = now;
-  // What is left of a longer line before is blanked.
+  // What is left of a longer line before is blanked, within the room the
+  // line has now.
   const unsigned drawn = text_columns(line);
-  const unsigned before = text_columns(shown_);
+  const unsigned before = std::min(text_columns(shown_), line_room(columns));
   std::string padded = "\r";
   padded += console_name(line);
   if (before > drawn) padded.append(before - drawn, ' ');
@@ -117,14 +122,15 @@ void progress_bar::update(std::uint64_t done, std::uint64_t total, std::string_v
 void progress_bar::erase() {
   if (shown_bar == this) shown_bar = nullptr;
   if (shown_.empty()) return;
-  std::fprintf(stream_, "\r%s\r", std::string(text_columns(shown_), ' ').c_str());
+  const unsigned blanks = std::min(text_columns(shown_), line_room(columns_()));
+  std::fprintf(stream_, "\r%s\r", std::string(blanks, ' ').c_str());
   std::fflush(stream_);
   shown_.clear();
 }
 
 void start_progress(std::optional<progress_bar>& bar, const tool_options& options) {
   if (options.talk != verbosity::quiet && standard_error_is_terminal()) {
-    bar.emplace(stderr, standard_error_columns());
+    bar.emplace(stderr, standard_error_columns);
   }
 }
 

@@ -29,8 +29,12 @@ class progress_bar {
  public:
   // Seconds on a steady clock.
   using clock = std::function<double()>;
+  // The terminal's width in columns (0 when it does not say), asked at
+  // every redraw, so that a terminal made narrower meanwhile gets no line
+  // that wraps.
+  using width = std::function<unsigned()>;
 
-  progress_bar(std::FILE* stream, unsigned columns, clock now = steady_seconds);
+  progress_bar(std::FILE* stream, width columns, clock now = steady_seconds);
   ~progress_bar();
   progress_bar(const progress_bar&) = delete;
   progress_bar& operator=(const progress_bar&) = delete;
@@ -43,7 +47,7 @@ class progress_bar {
 
  private:
   std::FILE* stream_;
-  unsigned columns_;
+  width columns_;
   clock now_;
   double start_;
   std::optional<double> last_drawn_;

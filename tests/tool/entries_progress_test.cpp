@@ -49,7 +49,8 @@ class EntriesProgressTest : public ::testing::Test {
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream_{std::tmpfile(), std::fclose};
   double now_ = 0.0;
-  std::optional<progress_bar> bar_{std::in_place, stream_.get(), 200, [this] { return now_ += 1.0; }};
+  std::optional<progress_bar> bar_{std::in_place, stream_.get(), [] { return 200u; },
+                                   [this] { return now_ += 1.0; }};
 };
 
 TEST_F(EntriesProgressTest, CountsTheBytesOfEntriesDoneAndTheShareOfTheCurrentOne) {

@@ -71,14 +71,18 @@ class ProgressBarTest : public ::testing::Test {
   progress_bar::clock clock() {
     return [this] { return now_; };
   }
+  progress_bar::width width() {
+    return [this] { return columns_; };
+  }
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream_{std::tmpfile(), std::fclose};
   double now_ = 100.0;
+  unsigned columns_ = 80;
 };
 
 TEST_F(ProgressBarTest, RedrawsAtMostTenTimesASecondAndIsErasedAtTheEnd) {
   {
-    progress_bar bar(stream_.get(), 80, clock());
+    progress_bar bar(stream_.get(), width(), clock());
     bar.update(0, 100 * MIB, "a");
     now_ += 0.05;
     bar.update(50 * MIB, 100 * MIB, "a");  // too soon after the first
@@ -93,7 +97,7 @@ TEST_F(ProgressBarTest, RedrawsAtMostTenTimesASecondAndIsErasedAtTheEnd) {
 }
 
 TEST_F(ProgressBarTest, BlanksWhatAShorterLineLeaves) {
-  progress_bar bar(stream_.get(), 80, clock());
+  progress_bar bar(stream_.get(), width(), clock());
   bar.update(0, 100 * MIB, "long-name");
   now_ += 1.0;
   bar.update(0, 100 * MIB, "short");
@@ -102,14 +106,28 @@ TEST_F(ProgressBarTest, BlanksWhatAShorterLineLeaves) {
             "\r[....................]    0%  0.0 of 100.0 MiB  short    ");
 }
 
+// A terminal made narrower gets lines, blanks included, that fit it now.
+TEST_F(ProgressBarTest, FollowsTheTerminalsWidth) {
+  {
+    progress_bar bar(stream_.get(), width(), clock());
+    bar.update(0, 100 * MIB, "docs/a-long-name.txt");
+    columns_ = 40;
+    now_ += 0.2;
+    bar.update(0, 100 * MIB, "docs/a-long-name.txt");
+  }
+  const std::string narrow = "0%  0.0 of 100.0 MiB  ...-long-name.txt";  // 39 columns
+  EXPECT_EQ(written(), "\r[....................]    0%  0.0 of 100.0 MiB  docs/a-long-name.txt"
+                       "\r" + narrow + "\r" + std::string(39, ' ') + "\r");
+}
+
 TEST_F(ProgressBarTest, ShowsControlCharactersOfNamesAsQuestionMarks) {
-  progress_bar bar(stream_.get(), 80, clock());
+  progress_bar bar(stream_.get(), width(), clock());
   bar.update(0, 0, "a\x1b[2Jb");
   EXPECT_EQ(written(), "\r[####################]  100%  0 of 0 B  a?[2Jb");
 }
 
 TEST_F(ProgressBarTest, ErasedForOtherTextAndDrawnAgainLater) {
-  progress_bar bar(stream_.get(), 80, clock());
+  progress_bar bar(stream_.get(), width(), clock());
   bar.update(0, 0);
   erase_progress_line();
   erase_progress_line();  // nothing left to erase
@@ -122,7 +140,7 @@ TEST_F(ProgressBarTest, ErasedForOtherTextAndDrawnAgainLater) {
 }
 
 TEST_F(ProgressBarTest, ThatNeverDrewLeavesNothing) {
-  { progress_bar bar(stream_.get(), 80, clock()); }
+  { progress_bar bar(stream_.get(), width(), clock()); }
   erase_progress_line();
   EXPECT_EQ(written(), "");
 }
