@@ -31,7 +31,6 @@
 #include "tool/source_tree.hpp"
 #include "tool/stub_format.hpp"
 #include "tool/stub_location.hpp"
-#include "tool/windows_names.hpp"
 
 namespace vorn {
 
@@ -195,35 +194,6 @@ bool source_directory_usable(const std::string& directory) {
   return false;
 }
 
-// The internal form of --prefix, without a separator at the end, or
-// nothing after reporting why it cannot be recorded: each of its
-// components must be a name the archive, and the stub, take.
-std::optional<std::string> recorded_prefix(const tool_options& options, executable_format stub) {
-  std::string prefix = from_native(options.prefix);
-  // Windows takes '/' for a separator as well (POSIX's has become '\\').
-  std::replace(prefix.begin(), prefix.end(), '/', '\\');
-  while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
-  for (std::size_t start = 0; !prefix.empty() && start <= prefix.size();) {
-    const std::size_t end = std::min(prefix.find('\\', start), prefix.size());
-    const std::string component = prefix.substr(start, end - start);
-    std::string refusal;
-    if (component.empty() || component == "." || component == "..") {
-      refusal = "it must name directories below the archive's top, with no empty, . or .. component";
-    } else if (const mapped_name mapped = map_component(to_native(component), options.codeset);
-               !mapped.refusal.empty()) {
-      refusal = mapped.refusal;
-    } else if (stub == executable_format::pe) {
-      refusal = windows_refusal(component);
-    }
-    if (!refusal.empty()) {
-      report_cannot("record the prefix", options.prefix, refusal);
-      return std::nullopt;
-    }
-    start = end + 1;
-  }
-  return prefix;
-}
-
 // The name of the entry being written once `done` bytes of all the data
 // are, given where each entry's data end: the first that ends past them.
 std::string name_at(const source_tree& tree, const std::vector<std::uint64_t>& ends, std::uint64_t done) {
@@ -270,14 +240,18 @@ int run_make_command(const tool_options& options, const std::string& program) {
   }
 
   if (!source_directory_usable(options.source_directory)) return EXIT_FAILED;
-  const std::optional<std::string> prefix = recorded_prefix(options, stub.format);
-  if (!prefix) return EXIT_FAILED;
+  const mapped_name prefix =
+      map_prefix(options.prefix, options.codeset, stub.format == executable_format::pe);
+  if (!prefix.refusal.empty()) {
+    report_cannot("record the prefix", options.prefix, prefix.refusal);
+    return EXIT_FAILED;
+  }
   const std::optional<entry_selection> exclusions = selection_of(options);
   if (!exclusions) return EXIT_FAILED;
 
   source_tree_options tree_options;
   tree_options.directory = options.source_directory;
-  tree_options.prefix = *prefix;
+  tree_options.prefix = prefix.internal;
   tree_options.exclusions = &*exclusions;
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   if (!parse_source_date_epoch(epoch, tree_options.latest_time)) {
