@@ -7,4 +7,8 @@ namespace vorn {
 // or a pipe.
 bool standard_error_is_terminal();
 
+// The width in columns of the terminal on standard error; 0 when it is no
+// terminal or does not say.
+unsigned standard_error_columns();
+
 }  // namespace vorn

@@ -34,4 +34,12 @@ struct mapped_name {
 // self-extractor would refuse to create.
 mapped_name map_component(const std::string& native_component, std::uint8_t codeset);
 
+// The directories that --prefix puts above every name, as typed (native
+// form, '/' between them, on Windows '\\' too), in their archive form with
+// no separator at the end; empty for none. Each component must be one that
+// map_component records and, with `for_windows`, that Windows can create;
+// an empty, "." or ".." one is refused, so that the prefix stays below the
+// archive's top (an absolute prefix begins with an empty one).
+mapped_name map_prefix(const std::string& native_prefix, std::uint8_t codeset, bool for_windows);
+
 }  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -46,9 +48,18 @@ const Choice& chosen(const Choice (&choices)[count], const std::string& name) {
                        [&](const Choice& choice) { return name == choice.name; });
 }
 
+// -0 stores; -1 to -9 say how hard VOR works, mapped to the levels its
+// encoder has: the greedy one up to -6 (the default's number, as in gzip
+// and zip), the smallest from -7 on.
+constexpr int STORED_LEVEL = 0;
+constexpr int LAST_GREEDY_LEVEL = 6;
+constexpr int MAX_LEVEL = 9;
+constexpr const char* FIRST_LEVEL_FLAG = "-0";
+
 // What the options that take names or exclude each other were given.
 struct given_values {
   std::string method = "vor";
+  int level = -1;  // none given
   std::string codeset = "utf8";
   bool quiet = false;
   bool verbose = false;
@@ -86,12 +97,28 @@ constexpr const char* WRITING_HELP =
     "than it: the same tree, copied anywhere, then gives the same archive. --no-atime and\n"
     "--no-ctime leave out what a copy changes anyway.";
 
+constexpr const char* WRITING_EXCLUDE_HELP =
+    "Names are recorded below each PATH's parent, and a PATH . (the current directory, or DIR\n"
+    "of -C) records what it holds at the top. --exclude PATTERN leaves out the names it\n"
+    "matches (before --prefix), with everything below them: ? is one character and * any run\n"
+    "of them, neither crossing a /, ** any run crossing it, [a-z] one of a set; a PATTERN\n"
+    "without a / matches a name at any depth.";
+
 constexpr const char* WINDOWS_NAMES_HELP =
     "With a Windows stub, names that Windows cannot hold, and names that differ from another\n"
     "only in case, stop vorn sfx before it writes anything; --skip-windows-names leaves them\n"
     "out instead.";
 
-constexpr const char* READING_HELP = "ARCHIVE - reads the archive from standard input.";
+constexpr const char* READING_HELP =
+    "ARCHIVE - reads the archive from standard input. PATTERNs choose entries by their names,\n"
+    "with / between directories: ? is one character and * any run of them, neither crossing\n"
+    "a /, ** any run crossing it, [a-z] one of a set; a PATTERN takes everything below the\n"
+    "directories it names. A PATTERN that matches no entry stops the command before it does\n"
+    "anything (exit status 2).";
+
+constexpr const char* EXCLUDE_HELP =
+    "--exclude takes the same patterns; one without a / matches a name at any depth, so that\n"
+    "--exclude '*.o' leaves out every .o file, and --exclude .git every .git directory.";
 
 constexpr const char* EXTRACT_HELP =
     "A file already at an entry's name is kept, and stops the extraction, unless --overwrite\n"
@@ -103,6 +130,32 @@ std::string paragraphs(std::initializer_list<const char*> texts) {
   return joined;
 }
 
+// Shows the ten level flags as one line of the help.
+class level_flags_formatter : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* option, bool positional) const override {
+    const std::string name = option->get_name();
+    const bool level = name.size() == 2 && name[0] == '-' && name[1] >= '0' && name[1] <= '9';
+    if (level && name != FIRST_LEVEL_FLAG) return {};
+    return CLI::Formatter::make_option(option, positional);
+  }
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    if (option->get_name() == FIRST_LEVEL_FLAG) return "-0 ... -9";
+    return CLI::Formatter::make_option_name(option, positional);
+  }
+};
+
+// --exclude and --exclude-from, which every command has.
+void add_exclude_options(CLI::App& command, tool_options& options) {
+  command.add_option("--exclude", options.excludes, "leave out the entries PATTERN names (repeatable)")
+      ->allow_extra_args(false)
+      ->option_text("PATTERN");
+  command.add_option("--exclude-from", options.exclude_files,
+                     "leave out what the patterns in FILE name, one a line (repeatable)")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+}
+
 // The options of the two commands that write archives.
 void add_writing_options(CLI::App& command, tool_options& options, given_values& given) {
   command.add_option("OUT", options.output, "the file to write, or - for standard output")
@@ -111,9 +164,22 @@ void add_writing_options(CLI::App& command, tool_options& options, given_values&
   command.add_option("PATH", options.paths, "files and directories to record")
       ->required()
       ->type_name("");
+  command.add_option("-C,--directory", options.source_directory,
+                     "take relative PATHs from DIR; . there records what DIR holds")
+      ->option_text("DIR");
+  command.add_option("--prefix", options.prefix, "record every name below the directories P")
+      ->option_text("P/");
+  add_exclude_options(command, options);
   command.add_option("-m,--method", given.method, "compression: vor (the default) or stored")
       ->check(CLI::IsMember(names_of(METHODS)))
       ->option_text("vor|stored");
+  for (int level = STORED_LEVEL; level <= MAX_LEVEL; ++level) {
+    CLI::Option* flag = command.add_flag_callback(
+        "-" + std::to_string(level), [&given, level] { given.level = level; },
+        level == STORED_LEVEL ? "-0 stores; -1 to -6 VOR's fast level (the default), -7 to -9 its smallest"
+                              : "");
+    flag->trigger_on_parse();  // the last one given counts
+  }
   command.add_option("--codeset", given.codeset, "code set of the names (default utf8)")
       ->check(CLI::IsMember(names_of(CODESETS)))
       ->option_text("utf8|ucs4|sjis|eucjp");
@@ -148,6 +214,7 @@ class command_line_parser {
  public:
   command_line_parser() : app_("vorn makes self-extractors and archives, and lists, tests and extracts them.",
                                "vorn") {
+    app_.formatter(std::make_shared<level_flags_formatter>());
     app_.set_version_flag("--version", "vorn " VORN_VERSION);
     app_.require_subcommand(1);
     app_.footer(paragraphs(
@@ -155,7 +222,9 @@ class command_line_parser {
          "An argument that starts with - is an option, unless it comes after --; - alone\n"
          "stands for standard output (OUT) or standard input (ARCHIVE).\n"
          "SOURCE_DATE_EPOCH in the environment (seconds since 1970) is the latest time sfx and\n"
-         "create record, for archives that are the same wherever the tree was copied.",
+         "create record, for archives that are the same wherever the tree was copied.\n"
+         "On a terminal, sfx, create, extract and test draw their progress on standard error,\n"
+         "unless -q is given.",
          EXIT_STATUS_HELP}));
 
     tool_options& options = parsed_.options;
@@ -166,12 +235,12 @@ class command_line_parser {
     sfx->add_flag("--windows", options.windows_stub, "use the installed Windows stub (vornsfx.exe)");
     sfx->add_flag("--skip-windows-names", options.skip_windows_names,
                   "with a Windows stub, leave out the names it would refuse or take for another's");
-    sfx->footer(paragraphs({WRITING_HELP, WINDOWS_NAMES_HELP, EXIT_STATUS_HELP}));
+    sfx->footer(paragraphs({WRITING_HELP, WRITING_EXCLUDE_HELP, WINDOWS_NAMES_HELP, EXIT_STATUS_HELP}));
 
     CLI::App* create =
         add("create", "make a plain archive from files and directories", tool_command::create);
     add_writing_options(*create, options, given_);
-    create->footer(paragraphs({WRITING_HELP, EXIT_STATUS_HELP}));
+    create->footer(paragraphs({WRITING_HELP, WRITING_EXCLUDE_HELP, EXIT_STATUS_HELP}));
 
     CLI::App* list = add("list", "list the entries of an archive or self-extractor", tool_command::list);
     CLI::App* test = add("test", "decode every entry and check its CRC-32", tool_command::test);
@@ -181,16 +250,21 @@ class command_line_parser {
                          "an archive or a self-extractor, or - for standard input")
           ->required()
           ->type_name("");
+      reader->add_option("PATTERN", options.patterns, "the entries to take (default: all)")
+          ->type_name("");
+      add_exclude_options(*reader, options);
     }
-    list->footer(paragraphs({READING_HELP, EXIT_STATUS_HELP}));
-    test->footer(paragraphs({READING_HELP, EXIT_STATUS_HELP}));
+    list->add_flag("--json", options.json,
+                   "one JSON document: the archive's layout, code set and stub, every entry's fields");
+    list->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXIT_STATUS_HELP}));
+    test->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXIT_STATUS_HELP}));
     extract->add_option("-C,--directory", options.target_directory,
                         "the directory to extract into (default: the current one)")
         ->option_text("DIR");
     extract->add_flag("--overwrite", given_.overwrite,
                       "replace files already there (never a directory, never through a link)");
     extract->add_flag("--skip-existing", given_.skip_existing, "keep files already there and go on");
-    extract->footer(paragraphs({READING_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
+    extract->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
     add_talk_options(*sfx, WRITING_TALK, given_);
     add_talk_options(*create, WRITING_TALK, given_);
     add_talk_options(*list, LIST_TALK, given_);
@@ -288,6 +362,10 @@ class command_line_parser {
     if (given_.overwrite && given_.skip_existing) {
       return refused("--overwrite and --skip-existing exclude each other", command_);
     }
+    if (options.json && (given_.quiet || given_.verbose)) {
+      return refused(std::string("--json and ") + (given_.quiet ? "-q" : "-v") + " exclude each other",
+                     command_);
+    }
     for (const known_command& known : commands_) {
       if (known.app == command_) options.command = known.command;
     }
@@ -301,10 +379,31 @@ class command_line_parser {
       return refused("an empty ARCHIVE names no file", command_);
     }
     const CLI::Option* directory = command_->get_option_no_throw("-C");
-    if (directory != nullptr && directory->count() > 0 && options.target_directory.empty()) {
+    const std::string& directory_given = writing ? options.source_directory : options.target_directory;
+    if (directory != nullptr && directory->count() > 0 && directory_given.empty()) {
       return refused("an empty DIR names no directory", command_);
     }
+    for (const auto* patterns : {&options.patterns, &options.excludes}) {
+      if (std::find(patterns->begin(), patterns->end(), "") != patterns->end()) {
+        return refused("an empty PATTERN names no entry", command_);
+      }
+    }
+    if (std::find(options.exclude_files.begin(), options.exclude_files.end(), "") !=
+        options.exclude_files.end()) {
+      return refused("an empty FILE names no file", command_);
+    }
     options.method = chosen(METHODS, given_.method).method;
+    if (given_.level >= 0) {
+      const CLI::Option* method = command_->get_option_no_throw("--method");
+      const bool stored = given_.level == STORED_LEVEL;
+      if (method->count() > 0 && (options.method == method_policy::stored) != stored) {
+        return refused("-m " + given_.method + " and -" + std::to_string(given_.level) +
+                           " exclude each other",
+                       command_);
+      }
+      if (stored) options.method = method_policy::stored;
+      options.level = given_.level <= LAST_GREEDY_LEVEL ? vor_level::greedy : vor_level::smallest;
+    }
     options.codeset = chosen(CODESETS, given_.codeset).codeset;
     options.talk = given_.quiet     ? verbosity::quiet
                    : given_.verbose ? verbosity::verbose

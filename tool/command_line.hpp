@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/writer.hpp"
+#include "codec/vor_encoder.hpp"
 
 namespace vorn {
 
@@ -27,10 +28,19 @@ struct tool_options {
   // sfx, create: the file to write (native, as typed; "-" for standard output)
   std::string output;
   std::vector<std::string> paths;  // sfx, create: what to record (native, as typed)
+  // sfx, create: -C DIR, where relative PATHs are; empty for the current directory
+  std::string source_directory;
+  std::string prefix;              // sfx, create: --prefix P/, native, as typed
   // list, test, extract: the archive or self-extractor ("-" for standard input)
   std::string archive;
   std::string target_directory;    // extract: -C DIR, empty for the current directory
+  // list, test, extract: the entries to take (native, as typed); all when empty
+  std::vector<std::string> patterns;
+  std::vector<std::string> excludes;       // --exclude PATTERN, every command
+  std::vector<std::string> exclude_files;  // --exclude-from FILE, every command
+  bool json = false;                       // list: --json
   method_policy method = method_policy::smallest;
+  vor_level level = vor_level::greedy;     // sfx, create: -1 to -9
   std::uint8_t codeset = CODESET_UTF8;
   unsigned threads = 0;            // 0: one per hardware thread
   verbosity talk = verbosity::normal;

@@ -16,18 +16,19 @@ std::string counted(std::size_t count, const char* singular, const char* plural)
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
-const char* method_name(std::uint8_t method, char (&other)[8]) {
-  if (method == METHOD_STORED) return "stored";
-  if (method == METHOD_VOR) return "vor";
-  std::snprintf(other, sizeof other, "m%u", static_cast<unsigned>(method));
-  return other;
-}
-
 bool is_read_only(const entry_record& entry) {
   return (entry.ext_flags & HAS_ATTRIBUTES) != 0 && (entry.attributes & ATTRIBUTE_READ_ONLY) != 0;
 }
 
 }  // namespace
+
+std::string method_name(std::uint8_t method) {
+  if (method == METHOD_STORED) return "stored";
+  if (method == METHOD_VOR) return "vor";
+  std::string name = "m";
+  name += std::to_string(method);
+  return name;
+}
 
 std::string entry_display_name(const entry_record& entry) {
   const std::string path = path_join(entry.dir, entry.name);
@@ -61,14 +62,13 @@ std::string listing_line(const entry_record& entry, bool verbose) {
   }
   char packed[24] = "";
   char crc[16] = "";
-  char other[8];
-  const char* method = "";
+  std::string method;
   if (!is_dir) {
     std::snprintf(packed, sizeof packed, "%u", entry.compressed_size);
     std::snprintf(crc, sizeof crc, "%08X", entry.crc);
-    method = method_name(entry.method, other);
+    method = method_name(entry.method);
   }
-  std::snprintf(line, sizeof line, "%10s  %10s  %-6s  %-8s  %-4s  %-19s  ", size, packed, method,
+  std::snprintf(line, sizeof line, "%10s  %10s  %-6s  %-8s  %-4s  %-19s  ", size, packed, method.c_str(),
                 crc, is_read_only(entry) ? "R" : "-", modified.c_str());
   return line + name + "\n";
 }

@@ -14,6 +14,9 @@ namespace vorn {
 // a separator, and control characters show as '?'.
 std::string entry_display_name(const entry_record& entry);
 
+// "stored", "vor", or "m" and the number of a method vorn does not know.
+std::string method_name(std::uint8_t method);
+
 // "2023-11-14 22:13:20" in local time.
 std::string format_local_time(std::int32_t seconds);
 

@@ -9,7 +9,9 @@
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
+#include "tool/entries_progress.hpp"
 #include "tool/entry_listing.hpp"
+#include "tool/entry_selection.hpp"
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
@@ -36,9 +38,10 @@ std::string target_refusal(const std::string& target) {
 
 class extraction_run {
  public:
-  extraction_run(const opened_archive& archive, std::string target, const tool_options& options)
+  extraction_run(const opened_archive& archive, std::string target, const tool_options& options,
+                 entries_progress& progress)
       : archive_(archive), step_(*archive.handle(), target), target_(std::move(target)),
-        options_(options) {}
+        options_(options), progress_(progress) {}
 
   outcome extract(const entry_record& entry) {
     const destination found = step_.prepare(entry, true);
@@ -56,7 +59,7 @@ class extraction_run {
       if (found != destination::free) {
         return failed(step_.link_at_name() ? "a symbolic link stands there" : "a file stands there");
       }
-      const int result = step_.extract(entry, nullptr, nullptr);
+      const int result = step_.extract(entry, progress_.function(), progress_.user_data());
       if (result != OK) return failed(result_reason(result));
       made_directories_.push_back(&entry);
       return written(entry);
@@ -73,7 +76,7 @@ class extraction_run {
       return outcome::stopped;
     }
     if (archive_.cut_short(entry)) return failed(CUT_SHORT);
-    const int result = step_.extract(entry, nullptr, nullptr);
+    const int result = step_.extract(entry, progress_.function(), progress_.user_data());
     if (result != OK) return failed(reason_of(entry, result));
     return written(entry);
   }
@@ -95,7 +98,10 @@ class extraction_run {
   }
 
   outcome written(const entry_record& entry) const {
-    if (options_.talk == verbosity::verbose) std::printf("%s\n", entry_display_name(entry).c_str());
+    if (options_.talk == verbosity::verbose) {
+      erase_progress_line();
+      std::printf("%s\n", entry_display_name(entry).c_str());
+    }
     return outcome::extracted;
   }
 
@@ -114,6 +120,7 @@ class extraction_run {
   extraction step_;
   std::string target_;
   const tool_options& options_;
+  entries_progress& progress_;
   std::string target_path_;  // of the entry prepared last, ready to print
   std::vector<const entry_record*> made_directories_;
 };
@@ -125,20 +132,29 @@ std::string counted(std::size_t count, const char* what) {
 }  // namespace
 
 int run_extract_command(const tool_options& options) {
+  std::optional<entry_selection> selection = selection_of(options);
+  if (!selection) return EXIT_FAILED;
   opened_archive archive(options.archive);
   archive_handle* handle = archive.handle();
   if (handle == nullptr) return EXIT_FAILED;
+  const auto chosen = selected_entries(*handle, *selection, archive.name());
+  if (!chosen) return EXIT_FAILED;
   const std::string target = from_native(options.target_directory);
   errno = 0;
-  if (!handle->entries.empty() && !make_dirs(target)) {
+  if (!chosen->empty() && !make_dirs(target)) {
     report_cannot("extract into", options.target_directory, target_refusal(target));
     return EXIT_FAILED;
   }
-  extraction_run run(archive, target, options);
+  std::optional<progress_bar> bar;
+  start_progress(bar, options);
+  entries_progress progress(bar, *chosen);
+  extraction_run run(archive, target, options, progress);
   std::size_t counts[4] = {};
   bool stopped = false;
-  for (const entry_record& entry : handle->entries) {
-    const outcome result = run.extract(entry);
+  for (const entry_record* entry : *chosen) {
+    progress.begin(*entry);
+    const outcome result = run.extract(*entry);
+    progress.end();
     ++counts[static_cast<std::size_t>(result)];
     if (result == outcome::stopped) {
       stopped = true;
@@ -146,6 +162,7 @@ int run_extract_command(const tool_options& options) {
     }
   }
   run.finish_directories();
+  bar.reset();
   const std::size_t extracted = counts[static_cast<std::size_t>(outcome::extracted)];
   const std::size_t already_there = counts[static_cast<std::size_t>(outcome::already_there)];
   const std::size_t failed = counts[static_cast<std::size_t>(outcome::failed)];

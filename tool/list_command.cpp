@@ -1,6 +1,8 @@
 #include <cstdio>
 
 #include "tool/entry_listing.hpp"
+#include "tool/entry_selection.hpp"
+#include "tool/json_listing.hpp"
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
@@ -8,10 +10,20 @@
 namespace vorn {
 
 int run_list_command(const tool_options& options) {
+  std::optional<entry_selection> selection = selection_of(options);
+  if (!selection) return EXIT_FAILED;
   const opened_archive archive(options.archive);
   if (archive.handle() == nullptr) return EXIT_FAILED;
-  const std::vector<entry_record>& entries = archive.handle()->entries;
-  if (options.talk == verbosity::quiet) {
+  const auto chosen = selected_entries(*archive.handle(), *selection, archive.name());
+  if (!chosen) return EXIT_FAILED;
+  std::vector<entry_record> entries;
+  entries.reserve(chosen->size());
+  for (const entry_record* entry : *chosen) entries.push_back(*entry);
+
+  if (options.json) {
+    std::fputs(json_listing(*archive.handle(), options.archive, archive.stub_damaged(), entries).c_str(),
+               stdout);
+  } else if (options.talk == verbosity::quiet) {
     for (const entry_record& entry : entries) {
       std::printf("%s\n", entry_display_name(entry).c_str());
     }

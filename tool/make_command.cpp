@@ -1,10 +1,12 @@
 #include "tool/make_command.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 
 #include "archive/byte_sink.hpp"
@@ -19,7 +21,9 @@
 #include "platform/standard_streams.hpp"
 #include "platform/text.hpp"
 #include "platform/thread.hpp"
+#include "tool/archive_name.hpp"
 #include "tool/entry_listing.hpp"
+#include "tool/entry_selection.hpp"
 #include "tool/progress_bar.hpp"
 #include "tool/report.hpp"
 #include "tool/scratch_file.hpp"
@@ -168,7 +172,8 @@ bool output_can_be_written(const tool_options& options, bool to_standard_output)
     report_cannot("create", options.output, "a backslash in the path cannot be written through");
     return false;
   }
-  if (const auto overlap = find_output_among_paths(options.output, options.paths, options.follow_links)) {
+  if (const auto overlap = find_output_among_paths(options.output, options.paths,
+                                                   options.source_directory, options.follow_links)) {
     report_cannot("create", options.output,
                   overlap->is_output ? "it is the input " + overlap->path
                                      : "it would lie inside the input " + overlap->path +
@@ -176,6 +181,25 @@ bool output_can_be_written(const tool_options& options, bool to_standard_output)
     return false;
   }
   return true;
+}
+
+// False, after reporting why, when -C names no directory.
+bool source_directory_usable(const std::string& directory) {
+  if (directory.empty()) return true;
+  std::error_code error;
+  const fs::file_status status = fs::status(path_from_native(directory), error);
+  if (!error && fs::is_directory(status)) return true;
+  report_cannot("take the PATHs from", directory,
+                error ? error.message() : std::make_error_code(std::errc::not_a_directory).message());
+  return false;
+}
+
+// The name of the entry being written once `done` bytes of all the data
+// are, given where each entry's data end: the first that ends past them.
+std::string name_at(const source_tree& tree, const std::vector<std::uint64_t>& ends, std::uint64_t done) {
+  if (tree.entries.empty()) return {};
+  const auto at = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), done) - ends.begin());
+  return tree.entries[std::min(at, tree.entries.size() - 1)].path;
 }
 
 // Prints what the walk found; false when it stops the command.
@@ -215,7 +239,20 @@ int run_make_command(const tool_options& options, const std::string& program) {
     if (stub.path.empty()) return EXIT_FAILED;
   }
 
+  if (!source_directory_usable(options.source_directory)) return EXIT_FAILED;
+  const mapped_name prefix =
+      map_prefix(options.prefix, options.codeset, stub.format == executable_format::pe);
+  if (!prefix.refusal.empty()) {
+    report_cannot("record the prefix", options.prefix, prefix.refusal);
+    return EXIT_FAILED;
+  }
+  const std::optional<entry_selection> exclusions = selection_of(options);
+  if (!exclusions) return EXIT_FAILED;
+
   source_tree_options tree_options;
+  tree_options.directory = options.source_directory;
+  tree_options.prefix = prefix.internal;
+  tree_options.exclusions = &*exclusions;
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   if (!parse_source_date_epoch(epoch, tree_options.latest_time)) {
     report_failure("SOURCE_DATE_EPOCH",
@@ -243,16 +280,21 @@ int run_make_command(const tool_options& options, const std::string& program) {
     writer_options writer;
     writer.codeset = options.codeset;
     writer.method = options.method;
+    writer.level = options.level;
     writer.threads = options.threads == 0 ? hardware_threads() : options.threads;
     std::optional<progress_bar> bar;
-    if (options.talk != verbosity::quiet && standard_error_is_terminal()) {
-      bar.emplace(stderr);
-      writer.progress = [&bar](std::uint64_t done, std::uint64_t total) { bar->update(done, total); };
+    start_progress(bar, options);
+    std::vector<std::uint64_t> ends(tree.sizes.size());
+    std::partial_sum(tree.sizes.begin(), tree.sizes.end(), ends.begin());
+    if (bar) {
+      writer.progress = [&](std::uint64_t done, std::uint64_t total) {
+        bar->update(done, total, name_at(tree, ends, done));
+      };
     }
     file_sink sink(output.file(), output.path());
     const written_archive written = sfx ? write_sfx(sink, from_native(stub.path), tree.entries, writer)
                                         : write_archive(sink, tree.entries, writer);
-    if (bar) bar->finish();
+    bar.reset();
     output.commit();
     if (sfx && !to_standard_output) make_executable(path_from_native(options.output));
 

@@ -7,6 +7,7 @@
 #include "archive/console_name.hpp"
 #include "archive/result_code.hpp"
 #include "platform/text.hpp"
+#include "tool/progress_bar.hpp"
 
 namespace vorn {
 
@@ -16,6 +17,7 @@ const char* const CUT_SHORT = "cut short: its data run past the end of the archi
 namespace {
 
 void print_line(const std::string& text) {
+  erase_progress_line();
   std::fprintf(stderr, "vorn: %s\n", text.c_str());
   std::fflush(stderr);
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "archive/writer_error.hpp"
@@ -14,6 +15,7 @@
 #include "platform/text.hpp"
 #include "tool/archive_name.hpp"
 #include "tool/case_collisions.hpp"
+#include "tool/entry_selection.hpp"
 #include "tool/windows_names.hpp"
 
 namespace vorn {
@@ -87,6 +89,23 @@ fs::path where_it_leads(const fs::path& path, bool follow_last) {
   return error ? normal : canonical;
 }
 
+// True for a PATH that stands for what the directory of relative PATHs
+// holds: ".", "./".
+bool names_the_directory_itself(const std::string& typed) {
+  std::string path = typed;
+  const auto separator = static_cast<char>(fs::path::preferred_separator);
+  while (path.size() > 1 && (path.back() == '/' || path.back() == separator)) path.pop_back();
+  return path == ".";
+}
+
+// A PATH as typed, taken from `directory` when it is relative, as the user
+// would name it.
+std::string located(const std::string& directory, const std::string& typed) {
+  if (directory.empty()) return typed;
+  if (names_the_directory_itself(typed)) return directory;
+  return native_string(path_from_native(directory) / path_from_native(typed));
+}
+
 class tree_walker {
  public:
   tree_walker(const source_tree_options& options, source_tree& tree)
@@ -94,10 +113,12 @@ class tree_walker {
     writer_options_.codeset = options.codeset;
   }
 
-  void add_path(const std::string& typed) {
+  void add_path(const std::string& as_typed) {
+    const std::string typed = located(options_.directory, as_typed);
+    const bool contents = names_the_directory_itself(as_typed);
     const fs::path source = path_from_native(typed);
     const std::string name = native_string(recorded_name(source));
-    if (name.empty()) {
+    if (name.empty() && !contents) {
       tree_.errors.push_back({typed, "has no name of its own to record; name what it holds", {}, {}});
       return;
     }
@@ -106,15 +127,26 @@ class tree_walker {
           {typed, "a backslash in the path cannot be read through an archive's names", {}, {}});
       return;
     }
+    // The directory whose contents are recorded is taken where its links lead, as -C's is.
+    const bool follow = options_.follow_links || contents;
     source_status status;
-    if (!query_source_status(internal_path(typed), options_.follow_links, status)) {
+    if (!query_source_status(internal_path(typed), follow, status)) {
       std::error_code error;
-      static_cast<void>(options_.follow_links ? fs::status(source, error)
-                                              : fs::symlink_status(source, error));
+      static_cast<void>(follow ? fs::status(source, error) : fs::symlink_status(source, error));
       tree_.errors.push_back({typed, error ? error.message() : "the system gives no status", {}, "read"});
       return;
     }
+    if (contents) {
+      if (status.kind != source_kind::directory) {
+        tree_.errors.push_back(
+            {typed, std::make_error_code(std::errc::not_a_directory).message(), {}, "read"});
+        return;
+      }
+      visit_directory(source, {}, status);
+      return;
+    }
     const mapped_name mapped = map_component(name, options_.codeset);
+    if (excluded(mapped.internal, status.kind)) return;
     if (refused_for_windows(typed, status.kind, mapped.internal)) return;
     if (!mapped.refusal.empty()) {
       skip(typed, status.kind, mapped.refusal, omission_of(mapped.problem));
@@ -147,10 +179,14 @@ class tree_walker {
       }
     }
     std::vector<writer_entry> kept;
+    std::vector<std::uint64_t> kept_sizes;
     for (std::size_t index = 0; index < tree_.entries.size(); ++index) {
-      if (!removed[index]) kept.push_back(std::move(tree_.entries[index]));
+      if (removed[index]) continue;
+      kept.push_back(std::move(tree_.entries[index]));
+      kept_sizes.push_back(tree_.sizes[index]);
     }
     tree_.entries = std::move(kept);
+    tree_.sizes = std::move(kept_sizes);
   }
 
  private:
@@ -187,9 +223,12 @@ class tree_walker {
     add(source_text, status, source_entry(archive_path, internal_source));
   }
 
+  // With an empty `archive_path`, the directory's contents go at the top,
+  // and the directory itself is not recorded.
   void visit_directory(const fs::path& source, const std::string& archive_path,
                        const source_status& status) {
     const std::string source_text = native_string(source);
+    const bool contents_only = archive_path.empty();
     fs::path canonical;
     if (options_.follow_links) {
       std::error_code error;
@@ -210,11 +249,15 @@ class tree_walker {
     for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
       names.push_back(native_string(it->path().filename()));
     }
+    if (error && contents_only) {
+      tree_.errors.push_back({source_text, "its contents cannot be listed", {}, {}});
+      return;
+    }
     if (error) {
       skip(source_text, status.kind, "its contents cannot be listed", omission::unreadable);
       return;
     }
-    if (!add(source_text, status, directory_entry(archive_path))) return;
+    if (!contents_only && !add(source_text, status, directory_entry(archive_path))) return;
     std::sort(names.begin(), names.end());
 
     ancestors_.push_back(canonical);
@@ -232,15 +275,24 @@ class tree_walker {
     const bool known = !internal_source.empty() &&
                        query_source_status(internal_source, options_.follow_links, status);
     const mapped_name mapped = map_component(name, options_.codeset);
+    const std::string archive_path = path_join(parent_archive_path, mapped.internal);
+    if (excluded(archive_path, known ? status.kind : source_kind::other)) return;
     if (refused_for_windows(source_text, status.kind, mapped.internal)) return;
     if (!mapped.refusal.empty()) {
       skip(source_text, status.kind, mapped.refusal, omission_of(mapped.problem));
     } else if (!known) {
       // A link that leads nowhere, or a name that vanished meanwhile.
       skip(source_text, status.kind, "cannot be read", omission::unreadable);
+    } else if (parent_archive_path.empty() && !top_names_.insert(mapped.internal).second) {
+      skip(source_text, status.kind, "the same name as an earlier PATH", omission::repeated_name);
     } else {
-      visit(source, path_join(parent_archive_path, mapped.internal), status);
+      visit(source, archive_path, status);
     }
+  }
+
+  bool excluded(const std::string& archive_path, source_kind kind) const {
+    return options_.exclusions != nullptr &&
+           options_.exclusions->excluded(archive_path, kind == source_kind::directory);
   }
 
   source_status within_latest_time(source_status status) const {
@@ -267,6 +319,7 @@ class tree_walker {
         !record_time(*status.creation, entry.ctime)) {
       unrecorded.push_back("creation");
     }
+    entry.path = path_join(options_.prefix, entry.path);
     if (!status.owner_writable) entry.with_attributes(ATTRIBUTE_READ_ONLY);
     if (status.permissions) entry.with_permissions(*status.permissions);
     try {
@@ -279,6 +332,7 @@ class tree_walker {
       tree_.warnings.push_back(
           {source, std::string(which) + " time not recorded: outside the years 1901 to 2038", {}, {}});
     }
+    tree_.sizes.push_back(entry.is_dir ? 0 : status.size);
     tree_.entries.push_back(std::move(entry));
     sources_.push_back(source);
     return true;
@@ -377,15 +431,19 @@ std::string left_out_summary(const std::vector<source_notice>& notices) {
 
 std::optional<output_overlap> find_output_among_paths(const std::string& output,
                                                       const std::vector<std::string>& paths,
+                                                      const std::string& directory,
                                                       bool follow_links) {
   const fs::path written = where_it_leads(path_from_native(output), true);
   for (const std::string& path : paths) {
-    const fs::path source = path_from_native(path);
-    if (recorded_name(source).empty()) continue;  // never read: it has no name to record
-    const fs::path read = where_it_leads(source, follow_links);
+    const bool contents = names_the_directory_itself(path);
+    const std::string input = located(directory, path);
+    const fs::path source = path_from_native(input);
+    // Never read: it has no name to record.
+    if (!contents && recorded_name(source).empty()) continue;
+    const fs::path read = where_it_leads(source, follow_links || contents);
     const auto [in_read, in_written] =
         std::mismatch(read.begin(), read.end(), written.begin(), written.end());
-    if (in_read == read.end()) return output_overlap{path, in_written == written.end()};
+    if (in_read == read.end()) return output_overlap{input, in_written == written.end()};
   }
   return std::nullopt;
 }

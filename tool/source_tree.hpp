@@ -21,6 +21,12 @@
 // For archives that come out the same wherever the tree was copied: a
 // latest time to which every later time is taken back before it is checked
 // (SOURCE_DATE_EPOCH), and access and creation times left out on request.
+//
+// Relative PATHs are taken from a directory of the user's choice (-C), and
+// a PATH "." there stands for what that directory holds, each recorded at
+// the top. Every name may be recorded below a prefix of directories
+// (--prefix), and the names that exclusions match (before the prefix) are
+// left out silently, with everything below them.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +38,8 @@
 
 namespace vorn {
 
+class entry_selection;
+
 enum class windows_names : std::uint8_t {
   allowed,   // the stub is no Windows one
   refused,   // each is an error
@@ -39,6 +47,12 @@ enum class windows_names : std::uint8_t {
 };
 
 struct source_tree_options {
+  // Where relative PATHs are (native, as typed); empty for the current directory.
+  std::string directory;
+  // The directories every name is recorded below: internal form, no
+  // separator at the end; empty for none.
+  std::string prefix;
+  const entry_selection* exclusions = nullptr;  // none when null
   std::uint8_t codeset = CODESET_UTF8;
   bool follow_links = false;
   windows_names windows = windows_names::allowed;
@@ -81,6 +95,8 @@ struct source_notice {
 
 struct source_tree {
   std::vector<writer_entry> entries;
+  // The bytes of each entry's data as the walk found them, for progress.
+  std::vector<std::uint64_t> sizes;
   std::vector<source_notice> warnings;  // left out, or a time left unrecorded
   // A PATH that cannot be recorded at all, a name refused for Windows, a
   // link that leads to the output's directory: nothing is to be written.
@@ -94,15 +110,18 @@ source_tree collect_sources(const std::vector<std::string>& paths,
 // with a reason count, by reason; empty when none has one.
 std::string left_out_summary(const std::vector<source_notice>& notices);
 
-// The PATH (as given) that is the file at `output` or a directory holding
-// it, each taken where its links lead, and whether it is the file itself;
-// nothing when no PATH would read the output.
+// The PATH that is the file at `output` or a directory holding it, each
+// taken where its links lead, and whether it is the file itself; nothing
+// when no PATH would read the output. The PATH is named as the user would
+// name it from the current directory: as given, or below `directory` when
+// relative.
 struct output_overlap {
   std::string path;
   bool is_output = false;
 };
 std::optional<output_overlap> find_output_among_paths(const std::string& output,
                                                       const std::vector<std::string>& paths,
+                                                      const std::string& directory,
                                                       bool follow_links);
 
 }  // namespace vorn

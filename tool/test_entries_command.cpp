@@ -2,7 +2,9 @@
 
 #include "archive/console_name.hpp"
 #include "archive/result_code.hpp"
+#include "tool/entries_progress.hpp"
 #include "tool/entry_listing.hpp"
+#include "tool/entry_selection.hpp"
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
@@ -10,23 +12,35 @@
 namespace vorn {
 
 int run_test_entries_command(const tool_options& options) {
+  std::optional<entry_selection> selection = selection_of(options);
+  if (!selection) return EXIT_FAILED;
   opened_archive archive(options.archive);
   archive_handle* handle = archive.handle();
   if (handle == nullptr) return EXIT_FAILED;
+  const auto chosen = selected_entries(*handle, *selection, archive.name());
+  if (!chosen) return EXIT_FAILED;
+  std::optional<progress_bar> bar;
+  start_progress(bar, options);
+  entries_progress progress(bar, *chosen);
   std::size_t failed = 0;
-  for (const entry_record& entry : handle->entries) {
+  for (const entry_record* entry : *chosen) {
     // Data cut short would fail their check too, but the cut says more.
-    const bool cut = archive.cut_short(entry);
-    const int result = cut ? ERR_CORRUPT : arc_test(handle, entry, nullptr, nullptr);
+    const bool cut = archive.cut_short(*entry);
+    progress.begin(*entry);
+    const int result =
+        cut ? ERR_CORRUPT : arc_test(handle, *entry, progress.function(), progress.user_data());
+    progress.end();
     if (result != OK) {
       ++failed;
-      report_failure(entry_display_name(entry), cut ? CUT_SHORT : result_reason(result));
+      report_failure(entry_display_name(*entry), cut ? CUT_SHORT : result_reason(result));
     } else if (options.talk == verbosity::verbose) {
-      std::printf("OK  %s\n", entry_display_name(entry).c_str());
+      erase_progress_line();
+      std::printf("OK  %s\n", entry_display_name(*entry).c_str());
     }
   }
+  bar.reset();
   if (options.talk != verbosity::quiet) {
-    const std::size_t count = handle->entries.size();
+    const std::size_t count = chosen->size();
     std::printf("%s: %zu %s tested, ", without_control_bytes(archive.name()).c_str(), count,
                 count == 1 ? "entry" : "entries");
     if (failed == 0) {

@@ -96,5 +96,47 @@ TEST(ComponentMapping, SaysWhyANameIsRefused) {
             "the self-extractor refuses such a name (a control character, ':' or a reserved name)");
 }
 
+struct prefix_case {
+  const char* title;
+  std::string native;
+  bool for_windows;
+  const char* recorded;  // the archive form, or null when refused
+};
+
+void PrintTo(const prefix_case& test_case, std::ostream* out) { *out << test_case.title; }
+
+const prefix_case PREFIX_CASES[] = {
+    {"None", "", false, ""},
+    {"OneDirectory", "app-1.0/", false, "app-1.0"},
+    {"WithoutTheLastSlash", "app-1.0", false, "app-1.0"},
+    {"SeveralDirectories", "opt/app/1.0//", false, "opt\\app\\1.0"},
+    {"JapaneseName", "日本語/", false, "日本語"},
+    {"Absolute", "/opt/app/", false, nullptr},
+    {"EmptyComponent", "opt//app/", false, nullptr},
+    {"DotComponent", "opt/./app/", false, nullptr},
+    {"UpFromTheTop", "../app/", false, nullptr},
+    {"UpInside", "opt/../app/", false, nullptr},
+    {"RefusedByTheSelfExtractor", "a:b/", false, nullptr},
+    {"ReservedOnlyOnWindows", "aux/", false, "aux"},
+    {"ReservedOnWindows", "aux/", true, nullptr},
+    {"TrailingDotOnWindows", "app./", true, nullptr},
+};
+
+class PrefixMapping : public ::testing::TestWithParam<prefix_case> {};
+
+TEST_P(PrefixMapping, RecordsOrRefuses) {
+  const prefix_case& test = GetParam();
+  const mapped_name mapped = map_prefix(test.native, CODESET_UTF8, test.for_windows);
+  if (test.recorded != nullptr) {
+    EXPECT_EQ(mapped.refusal, "");
+    EXPECT_EQ(mapped.internal, test.recorded);
+  } else {
+    EXPECT_NE(mapped.refusal, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefixMapping, ::testing::ValuesIn(PREFIX_CASES),
+                         [](const auto& test_case) { return std::string(test_case.param.title); });
+
 }  // namespace
 }  // namespace vorn

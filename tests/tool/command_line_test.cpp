@@ -155,6 +155,60 @@ std::vector<accepted_case> accepted_cases() {
     expected.paths = {"--", "-q"};
     cases.push_back({"DashedNamesAfterDoubleDash", {"create", "--", "-9", "--", "-q"}, expected});
   }
+  {
+    tool_options expected = make(tool_command::sfx);
+    expected.output = "out.sfx";
+    expected.paths = {"."};
+    expected.source_directory = "build dir";
+    expected.prefix = "app-1.0/";
+    expected.excludes = {"*.o", ".git"};
+    expected.exclude_files = {"ignore.txt"};
+    expected.level = vor_level::smallest;
+    cases.push_back({"SfxOfADirectorysContents",
+                     {"sfx", "-C", "build dir", "--prefix", "app-1.0/", "--exclude", "*.o", "-9",
+                      "--exclude=.git", "--exclude-from", "ignore.txt", "out.sfx", "."},
+                     expected});
+  }
+  {
+    tool_options expected = make(tool_command::create);
+    expected.output = "o";
+    expected.paths = {"p"};
+    expected.method = method_policy::stored;
+    cases.push_back({"LevelZeroStores", {"create", "-0", "o", "p"}, expected});
+  }
+  {
+    tool_options expected = make(tool_command::create);
+    expected.output = "o";
+    expected.paths = {"p"};
+    cases.push_back({"TheLastLevelCounts", {"create", "-9", "-m", "vor", "-6", "o", "p"}, expected});
+  }
+  {
+    tool_options expected = make(tool_command::create);
+    expected.output = "o";
+    expected.paths = {"p"};
+    expected.method = method_policy::stored;
+    expected.talk = verbosity::quiet;
+    cases.push_back({"LevelJoinedWithAFlag", {"create", "-m", "stored", "-0q", "o", "p"}, expected});
+  }
+  {
+    tool_options expected = make(tool_command::list);
+    expected.archive = "a.vorn";
+    expected.patterns = {"docs/**", "*.txt"};
+    expected.excludes = {"*.o"};
+    expected.json = true;
+    cases.push_back({"ListPatternsAsJson", {"list", "--json", "a.vorn", "docs/**", "--exclude", "*.o", "*.txt"},
+                     expected});
+  }
+  {
+    tool_options expected = make(tool_command::extract);
+    expected.archive = "a.vorn";
+    expected.target_directory = "out";
+    expected.patterns = {"-odd"};
+    expected.exclude_files = {"one", "two"};
+    cases.push_back({"ExtractPatternAfterDoubleDash",
+                     {"extract", "--exclude-from", "one", "-C", "out", "--exclude-from=two", "a.vorn", "--", "-odd"},
+                     expected});
+  }
   return cases;
 }
 
@@ -184,6 +238,13 @@ TEST_P(AcceptedCommandLine, GivesTheRecord) {
   EXPECT_EQ(got.no_ctime, want.no_ctime);
   EXPECT_EQ(got.skip_windows_names, want.skip_windows_names);
   EXPECT_EQ(got.existing, want.existing);
+  EXPECT_EQ(got.source_directory, want.source_directory);
+  EXPECT_EQ(got.prefix, want.prefix);
+  EXPECT_EQ(got.patterns, want.patterns);
+  EXPECT_EQ(got.excludes, want.excludes);
+  EXPECT_EQ(got.exclude_files, want.exclude_files);
+  EXPECT_EQ(got.json, want.json);
+  EXPECT_EQ(got.level, want.level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptedCommandLine, ::testing::ValuesIn(accepted_cases()),
@@ -207,10 +268,27 @@ const refused_case REFUSED_CASES[] = {
     {"SfxWithoutPaths", {"sfx", "out"}, "vorn: PATH is required (see vorn sfx --help)\n"},
     {"UnknownMethod", {"create", "-m", "zip", "o", "p"}, nullptr},
     {"UnknownCodeset", {"create", "--codeset", "latin1", "o", "p"}, nullptr},
-    {"NegativeThreads", {"sfx", "-j", "-1", "o", "p"}, "vorn: unknown option -1 (see vorn sfx --help)\n"},
+    {"NegativeThreads", {"sfx", "-j", "-1", "o", "p"},
+     "vorn: --jobs: Value -1 not in range 0 to 1024 (see vorn sfx --help)\n"},
     {"TooManyThreads", {"sfx", "-j", "1025", "o", "p"}, nullptr},
     {"ThreadsNotANumber", {"sfx", "-j", "many", "o", "p"}, nullptr},
-    {"DigitsAsAnOption", {"create", "-9", "src/a.txt"}, "vorn: unknown option -9 (see vorn create --help)\n"},
+    {"LevelIsNoOut", {"create", "-9", "src/a.txt"}, "vorn: PATH is required (see vorn create --help)\n"},
+    {"LevelForExtract", {"extract", "-9", "a"}, "vorn: unknown option -9 (see vorn extract --help)\n"},
+    {"StoredWithALevel", {"create", "-m", "stored", "-9", "o", "p"},
+     "vorn: -m stored and -9 exclude each other (see vorn create --help)\n"},
+    {"VorWithLevelZero", {"create", "-0", "--method=vor", "o", "p"},
+     "vorn: -m vor and -0 exclude each other (see vorn create --help)\n"},
+    {"JsonAndVerbose", {"list", "--json", "-v", "a"}, "vorn: --json and -v exclude each other (see vorn list --help)\n"},
+    {"JsonAndQuiet", {"list", "-q", "--json", "a"}, "vorn: --json and -q exclude each other (see vorn list --help)\n"},
+    {"JsonForTest", {"test", "--json", "a"}, "vorn: unknown option --json (see vorn test --help)\n"},
+    {"PrefixForList", {"list", "--prefix", "p/", "a"}, "vorn: unknown option --prefix (see vorn list --help)\n"},
+    {"EmptyPattern", {"list", "a", ""}, "vorn: an empty PATTERN names no entry (see vorn list --help)\n"},
+    {"EmptyExclude", {"create", "--exclude", "", "o", "p"},
+     "vorn: an empty PATTERN names no entry (see vorn create --help)\n"},
+    {"EmptyExcludeFile", {"test", "--exclude-from", "", "a"}, "vorn: an empty FILE names no file (see vorn test --help)\n"},
+    {"EmptySourceDirectory", {"create", "-C", "", "o", "p"},
+     "vorn: an empty DIR names no directory (see vorn create --help)\n"},
+    {"ExcludeWithoutPattern", {"list", "a", "--exclude"}, nullptr},
     {"QuietAndVerbose", {"list", "-q", "-v", "a"}, "vorn: -q and -v exclude each other (see vorn list --help)\n"},
     {"StubAndWindows", {"sfx", "--stub", "s", "--windows", "o", "p"},
      "vorn: --stub and --windows exclude each other (see vorn sfx --help)\n"},
@@ -220,7 +298,6 @@ const refused_case REFUSED_CASES[] = {
      "vorn: unknown option --stub (see vorn create --help)\n"},
     {"DirectoryForList", {"list", "-C", "d", "a"}, "vorn: unknown option -C (see vorn list --help)\n"},
     {"MethodForTest", {"test", "-m", "vor", "a"}, nullptr},
-    {"TwoArchives", {"list", "a", "b"}, nullptr},
     {"ListWithoutArchive", {"list"}, "vorn: ARCHIVE is required (see vorn list --help)\n"},
     {"ExtractWithoutAccessTimes", {"extract", "--no-atime", "a"},
      "vorn: unknown option --no-atime (see vorn extract --help)\n"},
@@ -301,6 +378,11 @@ TEST(CommandLineHelp, StatesDefaultsAndExitStatusesWithoutClutter) {
   EXPECT_NE(sfx.find("0, the default, is one per hardware thread"), std::string::npos);
   EXPECT_NE(sfx.find("a symbolic link as OUT is refused"), std::string::npos);
   EXPECT_NE(sfx.find("--skip-windows-names"), std::string::npos);
+  // The ten levels are one line, which names the default.
+  EXPECT_NE(sfx.find("  -0 ... -9   "), std::string::npos);
+  EXPECT_NE(sfx.find("-1 to -6 VOR's fast level (the default)"), std::string::npos);
+  EXPECT_EQ(sfx.find("  -9 "), std::string::npos);
+  EXPECT_EQ(sfx.find("\n\n\n"), std::string::npos);
   const std::string extract = parse_command_line({"extract", "--help"}).output;
   EXPECT_NE(extract.find("--overwrite"), std::string::npos);
   EXPECT_NE(extract.find("--skip-existing"), std::string::npos);

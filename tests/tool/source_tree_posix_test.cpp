@@ -10,6 +10,7 @@
 #include "platform/source_status.hpp"
 #include "platform/text.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tool/entry_selection.hpp"
 
 namespace vorn {
 namespace {
@@ -355,8 +356,8 @@ TEST_F(SourceTreeTest, FindsTheOutputAmongThePaths) {
   file("other/b.txt");
   fs::create_directory_symlink("tree", "tree-link");
   const auto found = [](const std::string& output, const std::vector<std::string>& paths,
-                        bool follow) -> std::string {
-    const auto overlap = find_output_among_paths(output, paths, follow);
+                        bool follow, const std::string& directory = "") -> std::string {
+    const auto overlap = find_output_among_paths(output, paths, directory, follow);
     if (!overlap) return "none";
     return overlap->path + (overlap->is_output ? " is it" : " holds it");
   };
@@ -367,6 +368,70 @@ TEST_F(SourceTreeTest, FindsTheOutputAmongThePaths) {
   EXPECT_EQ(found("tree/new.vorn", {"tree-link"}, true), "tree-link holds it");
   EXPECT_EQ(found("treehouse.vorn", {"tree"}, false), "none");
   EXPECT_EQ(found("other.vorn", {"other", "/"}, false), "none");
+  // PATHs below -C's directory; "." there is that directory, links and all.
+  EXPECT_EQ(found("tree/a.txt", {"a.txt"}, false, "tree"), "tree/a.txt is it");
+  EXPECT_EQ(found("a.txt", {"a.txt"}, false, "tree"), "none");
+  EXPECT_EQ(found("tree/new.vorn", {"."}, false, "tree-link"), "tree-link holds it");
+  EXPECT_EQ(found("other/new.vorn", {"./"}, false, "tree"), "none");
+  EXPECT_EQ(found("new.vorn", {"."}, false), ". holds it");
+}
+
+TEST_F(SourceTreeTest, PathsBelowTheDirectoryGivenAndItsContentsAtTheTop) {
+  file("base/top.txt");
+  file("base/sub/in.txt");
+  file("base/sub/deeper/f");
+  file("elsewhere/e");
+  options_.directory = "base";
+  options_.prefix = "app\\1.0";
+  const source_tree tree = collect({".", "sub/deeper", fs::absolute("elsewhere").string()});
+  EXPECT_EQ(described(tree),
+            (std::vector<std::string>{"d app\\1.0\\sub", "d app\\1.0\\sub\\deeper",
+                                      "f app\\1.0\\sub\\deeper\\f", "f app\\1.0\\sub\\in.txt",
+                                      "f app\\1.0\\top.txt", "d app\\1.0\\deeper",
+                                      "f app\\1.0\\deeper\\f", "d app\\1.0\\elsewhere",
+                                      "f app\\1.0\\elsewhere\\e"}));
+  EXPECT_EQ(tree.entries[4].source_file, from_native("base/top.txt"));
+  EXPECT_EQ(tree.sizes, (std::vector<std::uint64_t>{0, 0, 4, 4, 4, 0, 4, 0, 4}));
+  EXPECT_TRUE(tree.warnings.empty());
+  EXPECT_TRUE(tree.errors.empty());
+}
+
+TEST_F(SourceTreeTest, ContentsShareTheTopWithThePaths) {
+  file("a");
+  file("sub/a");
+  const source_tree tree = collect({".", "sub/a", "missing/."});
+  EXPECT_EQ(described(tree), (std::vector<std::string>{"f a", "d sub", "f sub\\a"}));
+  EXPECT_EQ(described(tree.warnings),
+            (std::vector<std::string>{"sub/a: skipped: the same name as an earlier PATH"}));
+  EXPECT_EQ(described(tree.errors), (std::vector<std::string>{"missing/.: No such file or directory"}));
+}
+
+TEST_F(SourceTreeTest, ContentsOfWhatIsNoDirectoryAreAnError) {
+  file("plain");
+  options_.directory = "plain";
+  EXPECT_EQ(described(collect({"."}).errors), (std::vector<std::string>{"plain: Not a directory"}));
+}
+
+// Names left out by pattern are left out silently, with everything below
+// them, before anything about them is looked at.
+TEST_F(SourceTreeTest, LeavesOutWhatTheExclusionsName) {
+  file("tree/keep.txt");
+  file("tree/drop.o");
+  file("tree/sub/drop.o");
+  file("tree/sub/build/anything");
+  file("tree/build");  // a file: "build/" names directories only
+  file("tree/.git/HEAD");
+  ASSERT_TRUE(testing::make_fifo("tree/pipe.o"));
+  ASSERT_TRUE(testing::make_fifo("tree/.git/pipe"));
+  const entry_selection exclusions({}, {"*.o", ".git", "build/", "tree/sub/build"});
+  options_.exclusions = &exclusions;
+  const source_tree tree = collect({"tree"});
+  EXPECT_EQ(described(tree),
+            (std::vector<std::string>{"d tree", "f tree\\build", "f tree\\keep.txt", "d tree\\sub"}));
+  EXPECT_TRUE(tree.warnings.empty()) << described(tree.warnings).front();
+  const entry_selection everything({}, {"tree"});
+  options_.exclusions = &everything;
+  EXPECT_TRUE(collect({"tree"}).entries.empty());
 }
 
 TEST_F(SourceTreeTest, APathThatCannotBeRecordedIsAnError) {

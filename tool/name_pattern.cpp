@@ -1,0 +1,141 @@
+#include "tool/name_pattern.hpp"
+
+#include <algorithm>
+
+#include "tool/utf8_characters.hpp"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint32_t SLASH = '/';
+
+}  // namespace
+
+name_pattern::name_pattern(std::string_view text, bool anywhere) {
+  while (!text.empty() && text.back() == '/') {
+    text.remove_suffix(1);
+    directories_only_ = true;
+  }
+  const bool anchored = !text.empty() && text.front() == '/';
+  while (!text.empty() && text.front() == '/') text.remove_prefix(1);
+  if (anywhere && !anchored && text.find('/') == std::string_view::npos) {
+    tokens_.emplace_back(kind::directories);
+  }
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const char next = text[position];
+    if (next == '*') {
+      const std::size_t stars = text.find_first_not_of('*', position);
+      const std::size_t end = stars == std::string_view::npos ? text.size() : stars;
+      if (end - position == 1) {
+        tokens_.emplace_back(kind::run);
+        position = end;
+      } else if (end < text.size() && text[end] == '/') {
+        tokens_.emplace_back(kind::directories);
+        position = end + 1;
+      } else {
+        tokens_.emplace_back(kind::deep_run);
+        position = end;
+      }
+    } else if (next == '?') {
+      tokens_.emplace_back(kind::any);
+      ++position;
+    } else if (next != '[' || !parse_set(text, position)) {
+      const text_character character = character_at(text, position);
+      tokens_.emplace_back(kind::character, character.code);
+      position += character.length;
+    }
+  }
+}
+
+bool name_pattern::parse_set(std::string_view text, std::size_t& position) {
+  std::size_t at = position + 1;
+  token set(kind::set);
+  if (at < text.size() && (text[at] == '!' || text[at] == '^')) {
+    set.negated = true;
+    ++at;
+  }
+  // A ']' first is a member, not the end.
+  for (bool first = true; at < text.size() && (first || text[at] != ']'); first = false) {
+    const text_character low = character_at(text, at);
+    at += low.length;
+    range member{low.code, low.code};
+    if (at + 1 < text.size() && text[at] == '-' && text[at + 1] != ']') {
+      const text_character high = character_at(text, at + 1);
+      member.high = high.code;
+      at += 1 + high.length;
+    }
+    set.ranges.push_back(member);
+  }
+  if (at >= text.size()) return false;
+  position = at + 1;
+  tokens_.push_back(std::move(set));
+  return true;
+}
+
+bool name_pattern::accepts(const token& step, std::uint32_t code) const {
+  switch (step.what) {
+    case kind::character: return code == step.low;
+    case kind::any: return code != SLASH;
+    case kind::set: {
+      if (code == SLASH) return false;
+      const bool member = std::any_of(step.ranges.begin(), step.ranges.end(), [&](const range& r) {
+        return code >= r.low && code <= r.high;
+      });
+      return member != step.negated;
+    }
+    default: return false;
+  }
+}
+
+void name_pattern::close(std::vector<char>& states) const {
+  for (std::size_t index = 0; index < tokens_.size(); ++index) {
+    const kind what = tokens_[index].what;
+    if (states[index] != 0 && (what == kind::run || what == kind::deep_run || what == kind::directories)) {
+      states[index + 1] = 1;
+    }
+  }
+}
+
+// The tokens run as a set of states, one per token and one for the end,
+// over the name's characters: time linear in the name for each token,
+// whatever the stars. The end reached just before a '/' is a directory
+// above the entry matched.
+bool name_pattern::names(std::string_view name, bool is_directory) const {
+  const std::size_t end = tokens_.size();
+  std::vector<char> states(end + 1, 0);
+  std::vector<char> next(end + 1, 0);
+  states[0] = 1;
+  close(states);
+  for (std::size_t position = 0; position < name.size();) {
+    const text_character character = character_at(name, position);
+    if (character.code == SLASH && states[end] != 0) return true;
+    std::fill(next.begin(), next.end(), 0);
+    bool alive = false;
+    for (std::size_t index = 0; index < end; ++index) {
+      if (states[index] == 0) continue;
+      const token& step = tokens_[index];
+      switch (step.what) {
+        case kind::run:
+          if (character.code != SLASH) next[index] = 1;
+          break;
+        case kind::deep_run: next[index] = 1; break;
+        case kind::directories:
+          next[index] = 1;
+          if (character.code == SLASH) next[index + 1] = 1;
+          break;
+        default:
+          if (accepts(step, character.code)) next[index + 1] = 1;
+      }
+    }
+    close(next);
+    for (const char state : next) alive = alive || state != 0;
+    if (!alive) return false;
+    states.swap(next);
+    position += character.length;
+  }
+  return states[end] != 0 && (is_directory || !directories_only_);
+}
+
+}  // namespace vorn
