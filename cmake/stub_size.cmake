@@ -36,7 +36,9 @@ check_ipo_supported(RESULT VORN_STUB_LTO LANGUAGES CXX)
 # Gives the stub executable `stub` and its library `library` their flags.
 function(vorn_stub_size stub library)
   foreach(target ${stub} ${library})
-    target_compile_options(${target} PRIVATE $<${VORN_STUB_SHIPS}:-Os -fno-rtti>)
+    # Clang's -Os keeps more speed than GCC's; its -Oz is the like of GCC's -Os.
+    target_compile_options(${target} PRIVATE
+      $<${VORN_STUB_SHIPS}:$<IF:$<CXX_COMPILER_ID:Clang>,-Oz,-Os> -fno-rtti>)
     if(VORN_STUB_LTO AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       # Clang's default for link-time optimisation is the thin kind, which
       # optimises each object apart and leaves the stub some 8 KiB larger.
