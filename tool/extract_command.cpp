@@ -9,9 +9,9 @@
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
+#include "tool/chosen_archive.hpp"
 #include "tool/entries_progress.hpp"
 #include "tool/entry_listing.hpp"
-#include "tool/entry_selection.hpp"
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
@@ -132,26 +132,22 @@ std::string counted(std::size_t count, const char* what) {
 }  // namespace
 
 int run_extract_command(const tool_options& options) {
-  std::optional<entry_selection> selection = selection_of(options);
-  if (!selection) return EXIT_FAILED;
-  opened_archive archive(options.archive);
-  archive_handle* handle = archive.handle();
-  if (handle == nullptr) return EXIT_FAILED;
-  const auto chosen = selected_entries(*handle, *selection, archive.name());
-  if (!chosen) return EXIT_FAILED;
+  const chosen_archive chosen(options);
+  if (!chosen.ready()) return EXIT_FAILED;
+  const opened_archive& archive = chosen.archive();
   const std::string target = from_native(options.target_directory);
   errno = 0;
-  if (!chosen->empty() && !make_dirs(target)) {
+  if (!chosen.entries().empty() && !make_dirs(target)) {
     report_cannot("extract into", options.target_directory, target_refusal(target));
     return EXIT_FAILED;
   }
   std::optional<progress_bar> bar;
   start_progress(bar, options);
-  entries_progress progress(bar, *chosen);
+  entries_progress progress(bar, chosen.entries());
   extraction_run run(archive, target, options, progress);
   std::size_t counts[4] = {};
   bool stopped = false;
-  for (const entry_record* entry : *chosen) {
+  for (const entry_record* entry : chosen.entries()) {
     progress.begin(*entry);
     const outcome result = run.extract(*entry);
     progress.end();

@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "tool/chosen_archive.hpp"
 #include "tool/entry_listing.hpp"
-#include "tool/entry_selection.hpp"
 #include "tool/json_listing.hpp"
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
@@ -10,15 +10,12 @@
 namespace vorn {
 
 int run_list_command(const tool_options& options) {
-  std::optional<entry_selection> selection = selection_of(options);
-  if (!selection) return EXIT_FAILED;
-  const opened_archive archive(options.archive);
-  if (archive.handle() == nullptr) return EXIT_FAILED;
-  const auto chosen = selected_entries(*archive.handle(), *selection, archive.name());
-  if (!chosen) return EXIT_FAILED;
+  const chosen_archive chosen(options);
+  if (!chosen.ready()) return EXIT_FAILED;
+  const opened_archive& archive = chosen.archive();
   std::vector<entry_record> entries;
-  entries.reserve(chosen->size());
-  for (const entry_record* entry : *chosen) entries.push_back(*entry);
+  entries.reserve(chosen.entries().size());
+  for (const entry_record* entry : chosen.entries()) entries.push_back(*entry);
 
   if (options.json) {
     std::fputs(json_listing(*archive.handle(), options.archive, archive.stub_damaged(), entries).c_str(),

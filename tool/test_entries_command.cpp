@@ -2,9 +2,9 @@
 
 #include "archive/console_name.hpp"
 #include "archive/result_code.hpp"
+#include "tool/chosen_archive.hpp"
 #include "tool/entries_progress.hpp"
 #include "tool/entry_listing.hpp"
-#include "tool/entry_selection.hpp"
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
@@ -12,18 +12,15 @@
 namespace vorn {
 
 int run_test_entries_command(const tool_options& options) {
-  std::optional<entry_selection> selection = selection_of(options);
-  if (!selection) return EXIT_FAILED;
-  opened_archive archive(options.archive);
-  archive_handle* handle = archive.handle();
-  if (handle == nullptr) return EXIT_FAILED;
-  const auto chosen = selected_entries(*handle, *selection, archive.name());
-  if (!chosen) return EXIT_FAILED;
+  const chosen_archive chosen(options);
+  if (!chosen.ready()) return EXIT_FAILED;
+  const opened_archive& archive = chosen.archive();
+  archive_handle* handle = &chosen.handle();
   std::optional<progress_bar> bar;
   start_progress(bar, options);
-  entries_progress progress(bar, *chosen);
+  entries_progress progress(bar, chosen.entries());
   std::size_t failed = 0;
-  for (const entry_record* entry : *chosen) {
+  for (const entry_record* entry : chosen.entries()) {
     // Data cut short would fail their check too, but the cut says more.
     const bool cut = archive.cut_short(*entry);
     progress.begin(*entry);
@@ -40,7 +37,7 @@ int run_test_entries_command(const tool_options& options) {
   }
   bar.reset();
   if (options.talk != verbosity::quiet) {
-    const std::size_t count = chosen->size();
+    const std::size_t count = chosen.entries().size();
     std::printf("%s: %zu %s tested, ", without_control_bytes(archive.name()).c_str(), count,
                 count == 1 ? "entry" : "entries");
     if (failed == 0) {
