@@ -104,13 +104,14 @@ void record_progress(unsigned permille, void* user_data) {
 
 // Walks the catalogue: tests every entry, extracts some, passes others over.
 // With `replace`, another file takes the archive's name once it is open.
-observed walk(const std::string& bytes, unsigned threads, bool replace = false) {
+observed walk(const std::string& bytes, unsigned threads, bool replace = false,
+              catalogue_use use = catalogue_use::listing) {
   set_decode_threads(threads);
   testing::temp_dir dir;
   testing::write_file(dir.path() / "archive", bytes);
   observed seen;
   archive_handle* handle = nullptr;
-  seen.add("open " + std::to_string(arc_open(&handle, dir.internal("archive"), 0x105)));
+  seen.add("open " + std::to_string(arc_open(&handle, dir.internal("archive"), 0x105, use)));
   if (handle == nullptr) return seen;
   if (replace) {
     // Where the system lets an open file be replaced at all.
@@ -139,14 +140,20 @@ observed walk(const std::string& bytes, unsigned threads, bool replace = false) 
 
 class DecodeThreads : public ::testing::TestWithParam<archive_case> {};
 
+// Opened for decoding, the entries start decoding while the catalogue is
+// still being read.
 TEST_P(DecodeThreads, ManyThreadsSeeWhatOneThreadSees) {
   const std::string bytes = GetParam().image();
   const observed one = walk(bytes, 1);
-  for (unsigned threads : {2u, 8u}) {
-    const observed many = walk(bytes, threads);
-    ASSERT_EQ(many.events.size(), one.events.size()) << threads << " threads";
-    for (std::size_t i = 0; i < one.events.size(); ++i) {
-      ASSERT_EQ(many.events[i], one.events[i]) << threads << " threads, event " << i;
+  for (const catalogue_use use : {catalogue_use::listing, catalogue_use::decoding_in_order}) {
+    for (unsigned threads : {2u, 8u}) {
+      const observed many = walk(bytes, threads, false, use);
+      const bool early = use == catalogue_use::decoding_in_order;
+      ASSERT_EQ(many.events.size(), one.events.size()) << threads << " threads, early " << early;
+      for (std::size_t i = 0; i < one.events.size(); ++i) {
+        ASSERT_EQ(many.events[i], one.events[i])
+            << threads << " threads, early " << early << ", event " << i;
+      }
     }
   }
 }
@@ -157,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, DecodeThreads, ::testing::ValuesIn(cases()),
 TEST(DecodeThreadsFile, WorkersReadTheFileThatWasOpenedNotItsName) {
   const std::string bytes = build_archive(many_entries()).bytes;
   const observed one = walk(bytes, 1);
-  const observed many = walk(bytes, 8, true);
-  EXPECT_EQ(many.events, one.events);
+  EXPECT_EQ(walk(bytes, 8, true).events, one.events);
+  EXPECT_EQ(walk(bytes, 8, true, catalogue_use::decoding_in_order).events, one.events);
 }
 
 TEST(DecodeThreadsFailures, DamagedCasesReallyFail) {
