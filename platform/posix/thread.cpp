@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/fault_injection.hpp"
 #include "platform/interruption.hpp"
@@ -44,6 +47,23 @@ void* thread_start(void* body) noexcept {
   return nullptr;
 }
 
+// glibc sizes its limit of malloc arenas when a thread first needs one past
+// the first few, by opening /sys/devices/system/cpu/online, and threads that
+// start together may each open it. Those descriptors, taken at moments no
+// caller chooses, can fail an open of the program's own under a low
+// descriptor limit. The limit is set once before the first thread starts,
+// at the value glibc would compute, so that no thread opens anything.
+void settle_arena_limit() {
+#ifdef __GLIBC__
+  static const bool settled = [] {
+    const unsigned per_core = sizeof(long) == 4 ? 2 : 8;
+    mallopt(M_ARENA_MAX, static_cast<int>(per_core * hardware_threads()));
+    return true;
+  }();
+  (void)settled;
+#endif
+}
+
 }  // namespace
 
 struct system_thread::state {
@@ -55,6 +75,7 @@ struct system_thread::state {
 // they reach the thread that registers partial files (platform/interruption).
 system_thread::system_thread(entry run, void* context)
     : state_(std::make_unique<state>(state{{run, context}, {}})) {
+  settle_arena_limit();
   const interruption_hold blocked_in_the_new_thread;
   if (fault_injection::fails(fault_injection::fault_kind::thread_start, "pthread_create") ||
       pthread_create(&state_->thread, nullptr, thread_start, &state_->body) != 0) {
