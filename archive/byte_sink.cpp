@@ -13,6 +13,7 @@ namespace {
 
 // file_handle moves an int's worth of bytes per call.
 constexpr std::size_t MAX_WRITE = std::size_t{1} << 30;
+constexpr std::uint64_t SEND_TO_DISK_EVERY = std::uint64_t{8} << 20;
 
 }  // namespace
 
@@ -30,12 +31,17 @@ void string_sink::cut(std::uint64_t offset) {
 file_sink::file_sink(file_handle& file, std::string path) : file_(file), path_(std::move(path)) {
   const std::int64_t end = file_.seek(0, SEEK_FROM_END);
   if (end < 0) throw writer_error(writer_fault::write_failed, "write", path_, errno);
-  position_ = static_cast<std::uint64_t>(end);
+  position_ = sent_to_disk_ = static_cast<std::uint64_t>(end);
 }
 
 void file_sink::append(std::string_view bytes) {
   write_all(bytes);
   position_ += bytes.size();
+  if (position_ - sent_to_disk_ >= SEND_TO_DISK_EVERY) {
+    file_.start_flush(static_cast<std::int64_t>(sent_to_disk_),
+                      static_cast<std::int64_t>(position_ - sent_to_disk_));
+    sent_to_disk_ = position_;
+  }
 }
 
 void file_sink::patch(std::uint64_t offset, std::string_view bytes) {
@@ -50,6 +56,7 @@ void file_sink::cut(std::uint64_t offset) {
     throw writer_error(writer_fault::write_failed, "write", path_, errno);
   }
   position_ = offset;
+  sent_to_disk_ = std::min(sent_to_disk_, offset);
   seek_to(position_);
 }
 

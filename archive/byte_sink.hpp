@@ -39,7 +39,9 @@ class string_sink final : public byte_sink {
 };
 
 // Writes through an open file from its current end; any failure throws
-// writer_error(write_failed) naming `path`.
+// writer_error(write_failed) naming `path`. Every few MiB written are sent
+// on to the disk at once, without waiting, so that the flush of a durable
+// commit finds little left to write.
 class file_sink final : public byte_sink {
  public:
   file_sink(file_handle& file, std::string path);
@@ -56,6 +58,7 @@ class file_sink final : public byte_sink {
   file_handle& file_;
   std::string path_;
   std::uint64_t position_ = 0;
+  std::uint64_t sent_to_disk_ = 0;  // the bytes before it are on their way
 };
 
 }  // namespace vorn
