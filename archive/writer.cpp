@@ -325,6 +325,7 @@ written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& 
   sink.append(header);
 
   archive_writer(sink, options, total).write_all(plans);
+  sink.flush();
   written.entries.reserve(plans.size());
   for (auto& plan : plans) written.entries.push_back(std::move(plan.record));
   return written;

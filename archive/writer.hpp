@@ -55,8 +55,8 @@ struct archive_image : written_archive {
 // past 65,535 bytes.
 void validate_entry(const writer_entry& entry, const writer_options& options);
 
-// Writes the archive at the sink's position. Every entry is checked before
-// anything is written; a writer_error thrown later (a source that cannot be
+// Writes the archive at the sink's position, flushing the sink at the end.
+// Every entry is checked before anything is written; a writer_error thrown later (a source that cannot be
 // read or grew past 4 GiB, a failed write) leaves the sink partly written.
 written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
                               const writer_options& options = {});
