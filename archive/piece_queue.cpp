@@ -5,14 +5,17 @@
 
 namespace vorn {
 
-piece_queue::piece_queue(unsigned threads, vor_level level)
-    : workshop_(std::max(threads, 1u), level), pool_(threads > 1 ? threads : 0) {
+piece_queue::piece_queue(worker_pool& pool, vor_level level)
+    : workshop_(std::max(pool.size(), 1u), level), pool_(pool) {
   const std::size_t workers = pool_.size();
   max_pieces_ = std::max<std::size_t>(workers * PIECES_PER_WORKER, 1);
   max_held_ = workers * HELD_PER_WORKER;
 }
 
-piece_queue::~piece_queue() { workshop_.abandoned = true; }
+piece_queue::~piece_queue() {
+  workshop_.abandoned = true;
+  for (const auto& piece : pieces_) piece->wait();
+}
 
 bool piece_queue::has_room(std::size_t held) const {
   return pieces_.empty() || (pieces_.size() < max_pieces_ && held_ + held <= max_held_);

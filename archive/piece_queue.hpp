@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of data the archive writer has started, oldest first, each
-// read and encoded on a worker of a pool while the writer writes the ones
-// before it. Without workers (one thread asked for, or none that the
-// system would start) each piece runs on the calling thread as it is
+// read and encoded on a worker of the writer's pool while the writer writes
+// the ones before it. Without workers (one thread asked for, or none that
+// the system would start) each piece runs on the calling thread as it is
 // added, and the queue holds one at a time.
 //
 // Memory stays bounded: the pieces waiting hold at most PIECES_PER_WORKER
@@ -24,8 +24,8 @@ class piece_queue {
   static constexpr std::size_t PIECES_PER_WORKER = 64;
   static constexpr std::size_t HELD_PER_WORKER = std::size_t{2} << 20;
 
-  piece_queue(unsigned threads, vor_level level);
-  // What is still queued does nothing; what runs is waited for.
+  piece_queue(worker_pool& pool, vor_level level);
+  // What is still queued does nothing; every piece is waited for.
   ~piece_queue();
   piece_queue(const piece_queue&) = delete;
   piece_queue& operator=(const piece_queue&) = delete;
@@ -46,7 +46,7 @@ class piece_queue {
   std::size_t max_pieces_;
   std::size_t max_held_;
   piece_workshop workshop_;
-  worker_pool pool_;  // last: its workers end before what they use goes
+  worker_pool& pool_;
 };
 
 }  // namespace vorn

@@ -54,9 +54,10 @@ struct entry_in_parts {
 
 class archive_writer {
  public:
-  archive_writer(byte_sink& sink, const writer_options& options, std::uint64_t total)
+  archive_writer(byte_sink& sink, const writer_options& options, std::uint64_t total,
+                 worker_pool& pool)
       : sink_(sink), options_(options), threads_(std::max(options.threads, 1u)), total_(total),
-        pieces_(threads_, options.level) {
+        pieces_(pool, options.level) {
     report();
   }
 
@@ -297,7 +298,7 @@ class archive_writer {
   entry_in_parts parts_;
   // The readers of the large entries whose parts are started, oldest first.
   std::deque<std::unique_ptr<source_reader>> sources_;
-  piece_queue pieces_;  // last: its workers end before the readers they use go
+  piece_queue pieces_;  // last: its pieces end before the readers they use go
 };
 
 }  // namespace
@@ -310,13 +311,11 @@ void validate_entry(const writer_entry& entry, const writer_options& options) {
 written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
                               const writer_options& options) {
   const archive_header_fields archive_header = plan_archive_header(options);
-  std::vector<planned_entry> plans;
-  plans.reserve(entries.size());
+  // The calling thread writes; the workers plan, read and encode.
+  worker_pool pool(options.threads > 1 ? options.threads : 0);
+  std::vector<planned_entry> plans = plan_entries(entries, options, pool);
   std::uint64_t total = 0;
-  for (const auto& entry : entries) {
-    plans.push_back(plan_entry(entry, options));
-    total += plans.back().data_size;
-  }
+  for (const planned_entry& plan : plans) total += plan.data_size;
 
   written_archive written;
   written.archive_start = sink.position();
@@ -324,7 +323,7 @@ written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& 
   append_archive_header(archive_header, header);
   sink.append(header);
 
-  archive_writer(sink, options, total).write_all(plans);
+  archive_writer(sink, options, total, pool).write_all(plans);
   sink.flush();
   written.entries.reserve(plans.size());
   for (auto& plan : plans) written.entries.push_back(std::move(plan.record));

@@ -483,6 +483,31 @@ INSTANTIATE_TEST_SUITE_P(
                      CODESET_UTF8, writer_fault::read_failed}),
     case_name<refusal_case>);
 
+// Entries are checked on several threads at once; the one refused is still
+// the first in order, as with one thread.
+TEST(Writer, RefusesTheFirstOfManyEntriesItRefusesWhateverTheThreads) {
+  std::vector<writer_entry> entries;
+  for (unsigned i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    entries.push_back(file_entry("f" + n, "x"));
+  }
+  entries[2100].permissions = 01777;
+  entries[1234].source_file = "missing-1234";
+  entries[1234].bytes.clear();
+  entries[2500].source_file = "missing-2500";
+  entries[2500].bytes.clear();
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    writer_options options;
+    options.threads = threads;
+    try {
+      build_archive(entries, options);
+      ADD_FAILURE() << threads << " threads: the writer accepted every entry";
+    } catch (const writer_error& error) {
+      EXPECT_EQ(error.subject(), "missing-1234") << threads << " threads";
+    }
+  }
+}
+
 TEST(Writer, HeaderOfExactlySixteenBitsIsWritten) {
   const archive_image image = build_archive({file_entry(std::string(65511, 'n'), "")});
   EXPECT_EQ(image.entries[0].header_size, 0xFFFF);
