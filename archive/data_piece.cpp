@@ -1,8 +1,10 @@
 #include "archive/data_piece.hpp"
 
+#include <cerrno>
 #include <span>
 #include <utility>
 
+#include "archive/writer_error.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_model.hpp"
 
@@ -21,6 +23,17 @@ data_piece::data_piece(const writer_entry& entry, std::exception_ptr failure)
 
 bool data_piece::as_planned() const {
   return raw_.size() == planned_ || (raw_.size() < planned_ && last_);
+}
+
+bool data_piece::lacked_descriptor() const {
+  if (!failure_) return false;
+  try {
+    std::rethrow_exception(failure_);
+  } catch (const writer_error& error) {
+    return error.fault() == writer_fault::read_failed && error.error_number() == EMFILE;
+  } catch (...) {
+    return false;
+  }
 }
 
 void data_piece::work(piece_workshop& workshop, unsigned worker) {

@@ -69,6 +69,9 @@ class data_piece final : public pool_job {
   std::uint32_t crc() const { return crc_; }  // of a whole entry
   const std::vector<std::uint8_t>& encoded() const { return encoded_; }
   const std::exception_ptr& failure() const { return failure_; }
+  // Whether the failure is an open the system refused for want of a free
+  // descriptor, which the pieces read ahead may have taken.
+  bool lacked_descriptor() const;
 
  private:
   void run(unsigned worker) override { work(*workshop_, worker); }

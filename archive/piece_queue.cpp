@@ -12,9 +12,14 @@ piece_queue::piece_queue(worker_pool& pool, vor_level level)
   max_held_ = workers * HELD_PER_WORKER;
 }
 
-piece_queue::~piece_queue() {
+piece_queue::~piece_queue() { drop_all(); }
+
+void piece_queue::drop_all() {
   workshop_.abandoned = true;
   for (const auto& piece : pieces_) piece->wait();
+  pieces_.clear();
+  held_ = 0;
+  workshop_.abandoned = false;
 }
 
 bool piece_queue::has_room(std::size_t held) const {

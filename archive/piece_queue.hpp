@@ -39,6 +39,8 @@ class piece_queue {
   // The oldest piece, once it has run.
   data_piece& oldest();
   void remove_oldest();
+  // Drops every piece, those that run once they are through.
+  void drop_all();
 
  private:
   std::deque<std::unique_ptr<data_piece>> pieces_;

@@ -80,7 +80,22 @@ class archive_writer {
         }
       }
       if (pieces_.empty()) return;
-      write_piece(*order.front(), pieces_.oldest());
+      planned_entry& plan = *order.front();
+      data_piece& piece = pieces_.oldest();
+      if (piece.lacked_descriptor()) {
+        // The files read ahead may hold the descriptors its open wanted:
+        // they are let go, and the entry is read alone, in turn, as one
+        // thread would read it; a failure then is its own.
+        pieces_.drop_all();
+        order.clear();
+        sources_.clear();
+        source_reader reader(*plan.entry);
+        write_read_again(plan, reader, done_);
+        next_entry = static_cast<std::size_t>(&plan - plans.data()) + 1;
+        next_offset = 0;
+        continue;
+      }
+      write_piece(plan, piece);
       pieces_.remove_oldest();
       order.pop_front();
     }
