@@ -1,6 +1,9 @@
 #include "archive/entry_plan.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <exception>
 #include <string>
 
 #include "archive/layout.hpp"
@@ -48,7 +51,57 @@ std::uint64_t known_data_size(const writer_entry& entry) {
   return static_cast<std::uint64_t>(status.size);
 }
 
+// Entries planned by one job: a run of them, up to the first refused.
+constexpr std::size_t ENTRIES_PER_JOB = 256;
+
+class planning_job final : public pool_job {
+ public:
+  planning_job(const writer_entry* entries, planned_entry* plans, std::size_t count,
+               const writer_options& options)
+      : entries_(entries), plans_(plans), count_(count), options_(&options) {}
+
+  void run(unsigned /*worker*/) override {
+    try {
+      for (std::size_t i = 0; i < count_; ++i) plans_[i] = plan_entry(entries_[i], *options_);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  const std::exception_ptr& failure() const { return failure_; }
+
+ private:
+  const writer_entry* entries_;
+  planned_entry* plans_;
+  std::size_t count_;
+  const writer_options* options_;
+  std::exception_ptr failure_;
+};
+
 }  // namespace
+
+std::vector<planned_entry> plan_entries(const std::vector<writer_entry>& entries,
+                                        const writer_options& options, worker_pool& pool) {
+  std::vector<planned_entry> plans(entries.size());
+  if (pool.size() == 0 || entries.size() <= ENTRIES_PER_JOB) {
+    for (std::size_t i = 0; i < entries.size(); ++i) plans[i] = plan_entry(entries[i], options);
+    return plans;
+  }
+  std::deque<planning_job> jobs;  // where they stay put while they run
+  for (std::size_t first = 0; first < entries.size(); first += ENTRIES_PER_JOB) {
+    jobs.emplace_back(&entries[first], &plans[first], std::min(ENTRIES_PER_JOB, entries.size() - first),
+                      options);
+  }
+  {
+    worker_pool::batch batch(pool);
+    for (planning_job& job : jobs) batch.add(job);
+  }
+  for (planning_job& job : jobs) job.wait();
+  for (const planning_job& job : jobs) {
+    if (job.failure()) std::rethrow_exception(job.failure());
+  }
+  return plans;
+}
 
 planned_entry plan_entry(const writer_entry& entry, const writer_options& options) {
   planned_entry plan;

@@ -6,10 +6,12 @@
 // be checked before its first byte is written.
 
 #include <cstdint>
+#include <vector>
 
 #include "archive/archive.hpp"
 #include "archive/header_encoding.hpp"
 #include "archive/writer_entry.hpp"
+#include "codec/worker_pool.hpp"
 
 namespace vorn {
 
@@ -24,6 +26,11 @@ struct planned_entry {
 
 // writer_error for anything the writer refuses.
 planned_entry plan_entry(const writer_entry& entry, const writer_options& options);
+// The plans of all entries, in order, made on the pool's workers (each looks
+// at its source file); the writer_error of the first entry refused, as
+// planning them one by one would throw.
+std::vector<planned_entry> plan_entries(const std::vector<writer_entry>& entries,
+                                        const writer_options& options, worker_pool& pool);
 archive_header_fields plan_archive_header(const writer_options& options);
 
 }  // namespace vorn

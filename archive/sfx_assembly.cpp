@@ -124,6 +124,7 @@ written_archive write_sfx(byte_sink& sink, const std::string& stub_path,
   const std::uint32_t start = write_sfx_stub_file(sink, stub_path);
   written_archive written = write_archive(sink, entries, options);
   write_sfx_trailer(sink, start);
+  sink.flush();
   return written;
 }
 

@@ -18,9 +18,16 @@ source_reader::source_reader(const writer_entry& entry) : entry_(entry) {
 }
 
 std::string_view source_reader::next(std::string& buffer, std::size_t capacity) {
+  const std::string_view piece = read_at(buffer, capacity, offset_);
+  offset_ += piece.size();
+  return piece;
+}
+
+std::string_view source_reader::read_at(std::string& buffer, std::size_t capacity,
+                                        std::uint64_t offset) const {
   std::string_view piece;
   if (!file_.is_open()) {
-    piece = std::string_view(entry_.bytes).substr(std::min<std::uint64_t>(offset_, entry_.bytes.size()),
+    piece = std::string_view(entry_.bytes).substr(std::min<std::uint64_t>(offset, entry_.bytes.size()),
                                                   capacity);
   } else {
     if (buffer.size() < capacity) buffer.resize(capacity);
@@ -28,7 +35,8 @@ std::string_view source_reader::next(std::string& buffer, std::size_t capacity) 
     while (filled < capacity) {
       const std::size_t wanted =
           std::min<std::size_t>(capacity - filled, std::numeric_limits<int>::max());
-      const int count = file_.read(buffer.data() + filled, static_cast<int>(wanted));
+      const int count = file_.read_at(buffer.data() + filled, static_cast<int>(wanted),
+                                      static_cast<std::int64_t>(offset + filled));
       if (count < 0) {
         throw writer_error(writer_fault::read_failed, "read", entry_.source_file, errno);
       }
@@ -37,18 +45,10 @@ std::string_view source_reader::next(std::string& buffer, std::size_t capacity) 
     }
     piece = std::string_view(buffer.data(), filled);
   }
-  offset_ += piece.size();
-  if (offset_ > MAX_DATA_SIZE) {
+  if (offset + piece.size() > MAX_DATA_SIZE) {
     throw writer_error(writer_fault::size_too_large, entry_.path, "grew to 4 GiB or more");
   }
   return piece;
-}
-
-void source_reader::restart() {
-  offset_ = 0;
-  if (file_.is_open() && file_.seek(0, SEEK_FROM_START) != 0) {
-    throw writer_error(writer_fault::read_failed, "read", entry_.source_file, errno);
-  }
 }
 
 }  // namespace vorn

@@ -3,6 +3,9 @@
 // entry, or pieces of its source file, which stays open (others may read it
 // but not write it) until the reader is destroyed. Every failure is a
 // writer_error naming the entry; so is data that grow to 4 GiB while read.
+//
+// The file is read only at positions given, never through a position of its
+// handle, so that several threads may read pieces of one reader at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +26,15 @@ class source_reader {
   // Empty at the end of the data.
   std::string_view next(std::string& buffer, std::size_t capacity);
   // Back to the first byte, for a second pass.
-  void restart();
+  void restart() { offset_ = 0; }
+
+  // Up to `capacity` bytes from `offset` on, as next gives them, without
+  // moving on; fewer only at the end of the data.
+  std::string_view read_at(std::string& buffer, std::size_t capacity, std::uint64_t offset) const;
 
  private:
   const writer_entry& entry_;
-  file_handle file_;
+  mutable file_handle file_;  // reads at a position change nothing of the handle
   std::uint64_t offset_ = 0;
 };
 

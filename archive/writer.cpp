@@ -1,30 +1,32 @@
 #include "archive/writer.hpp"
 
 #include <algorithm>
+#include <deque>
+#include <exception>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
 
+#include "archive/data_piece.hpp"
 #include "archive/entry_plan.hpp"
-#include "archive/source_reader.hpp"
 #include "archive/header_encoding.hpp"
+#include "archive/piece_queue.hpp"
 #include "archive/replacing_file.hpp"
+#include "archive/source_reader.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "codec/vor_model.hpp"
-#include "codec/shares.hpp"
 
 namespace vorn {
 namespace {
 
-// Each encoding thread takes 32 blocks (1 MiB) of a chunk, so chunks stay a
-// multiple of the block size and chunked encoding gives the bytes of
-// encoding all at once. An entry no larger than that is small: it is read
-// whole and encoded beside other small ones, one per thread; a larger one
-// streams through in chunks whose blocks the threads share.
-constexpr std::size_t CHUNK_PER_THREAD = 32 * VOR_BLOCK_SIZE;
-// At most this many small entries per thread are held at once.
-constexpr std::size_t ENTRIES_PER_THREAD = 64;
+// A large entry is cut into parts of 32 blocks (1 MiB), which the workers
+// share; since each is a whole number of blocks, encoding them one by one
+// gives the bytes of encoding all at once. An entry no larger is read and
+// encoded whole. An entry read again in turn (its source changed size)
+// streams through in chunks of a part per thread.
+constexpr std::size_t PART_SIZE = 32 * VOR_BLOCK_SIZE;
 
 std::string_view as_chars(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -34,13 +36,6 @@ std::span<const std::uint8_t> as_bytes(std::string_view chars) {
   return {reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size()};
 }
 
-std::uint32_t finished_crc(std::string_view data) {
-  std::uint32_t crc = 0;
-  crc32_init(crc);
-  crc32_update(crc, data.data(), static_cast<std::uint32_t>(data.size()));
-  return ~crc;
-}
-
 struct data_outcome {
   std::uint8_t method = METHOD_STORED;
   std::uint64_t original_size = 0;
@@ -48,105 +43,207 @@ struct data_outcome {
   std::uint32_t crc = 0;
 };
 
-// A small entry's data, read whole, and what encoding made of them.
-struct whole_data {
-  std::string buffer;       // holds what was read from a source file
-  std::string_view raw;     // the data
-  bool complete = true;     // false: the file had grown since it was looked at
-  std::uint32_t crc = 0;
-  std::vector<std::uint8_t> encoded;
+// The large entry being written, part by part.
+struct entry_in_parts {
+  std::uint64_t data_start = 0;
+  std::uint64_t progress_start = 0;  // the bytes counted before it
+  std::uint32_t crc = 0;             // the register
+  data_outcome outcome;
+  bool read_again = false;  // written whole from a second reading: its parts are passed over
 };
 
 class archive_writer {
  public:
-  archive_writer(byte_sink& sink, const writer_options& options, std::uint64_t total)
-      : sink_(sink), options_(options), threads_(std::max(options.threads, 1u)), total_(total) {
+  archive_writer(byte_sink& sink, const writer_options& options, std::uint64_t total,
+                 worker_pool& pool)
+      : sink_(sink), options_(options), threads_(std::max(options.threads, 1u)), total_(total),
+        pieces_(pool, options.level) {
     report();
   }
 
+  // Starts pieces as far ahead as the queue allows, and writes the oldest
+  // each time, so that every entry is written in order as soon as it can be.
   void write_all(std::vector<planned_entry>& plans) {
-    for (std::size_t first = 0; first < plans.size();) {
-      if (!small(plans[first])) {
-        write_streamed(plans[first++]);
+    std::size_t next_entry = 0;  // the entry whose piece comes next
+    std::uint64_t next_offset = 0;  // in that entry, when large
+    std::deque<planned_entry*> order;  // the entry of each piece started
+    for (;;) {
+      while (next_entry < plans.size() &&
+             pieces_.has_room(piece_hold(plans[next_entry], next_offset))) {
+        planned_entry& plan = plans[next_entry];
+        order.push_back(&plan);
+        if (start_piece(plan, next_offset)) {
+          ++next_entry;
+          next_offset = 0;
+        } else {
+          next_offset += PART_SIZE;
+        }
+      }
+      if (pieces_.empty()) return;
+      planned_entry& plan = *order.front();
+      data_piece& piece = pieces_.oldest();
+      if (piece.lacked_descriptor()) {
+        // The files read ahead may hold the descriptors its open wanted:
+        // they are let go, and the entry is read alone, in turn, as one
+        // thread would read it; a failure then is its own.
+        pieces_.drop_all();
+        order.clear();
+        sources_.clear();
+        source_reader reader(*plan.entry);
+        write_read_again(plan, reader, done_);
+        next_entry = static_cast<std::size_t>(&plan - plans.data()) + 1;
+        next_offset = 0;
         continue;
       }
-      std::size_t end = first;
-      std::uint64_t held = 0;
-      while (end < plans.size() && small(plans[end]) && end - first < threads_ * ENTRIES_PER_THREAD &&
-             held + plans[end].data_size <= threads_ * CHUNK_PER_THREAD) {
-        held += plans[end++].data_size;
-      }
-      write_batch(std::span(plans).subspan(first, end - first));
-      first = end;
+      write_piece(plan, piece);
+      pieces_.remove_oldest();
+      order.pop_front();
     }
   }
 
  private:
-  static bool small(const planned_entry& plan) { return plan.data_size <= CHUNK_PER_THREAD; }
+  static bool small(const planned_entry& plan) { return plan.data_size <= PART_SIZE; }
 
   method_policy policy_of(const writer_entry& entry) const {
     return entry.method.value_or(options_.method);
   }
 
-  // Small entries: read in turn, encoded side by side, written in order.
-  void write_batch(std::span<planned_entry> batch) {
-    std::vector<whole_data> data(batch.size());
-    for (std::size_t k = 0; k < batch.size(); ++k) {
-      if (batch[k].entry->is_dir) continue;
-      source_reader reader(*batch[k].entry);
-      // One byte more than known tells a file that has grown.
-      data[k].raw = reader.next(data[k].buffer, static_cast<std::size_t>(batch[k].data_size) + 1);
-      data[k].complete = data[k].raw.size() <= batch[k].data_size;
+  static std::size_t piece_hold(const planned_entry& plan, std::uint64_t offset) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(plan.data_size - offset, PART_SIZE)) + 1;
+  }
+
+  // Starts the piece of `plan` at `offset`; true when it is the entry's last.
+  bool start_piece(const planned_entry& plan, std::uint64_t offset) {
+    const writer_entry& entry = *plan.entry;
+    const bool encode = policy_of(entry) != method_policy::stored;
+    if (entry.is_dir) {
+      pieces_.add(std::make_unique<data_piece>(entry));
+      return true;
     }
-    const std::size_t workers = std::min<std::size_t>(threads_, batch.size());
-    run_shares(workers, [&](std::size_t worker) {
-      for (std::size_t k = worker; k < batch.size(); k += workers) encode_whole(batch[k], data[k]);
-    });
-    for (std::size_t k = 0; k < batch.size(); ++k) {
-      if (data[k].complete) {
-        write_whole(batch[k], data[k]);
-      } else {
-        write_streamed(batch[k]);
+    if (small(plan)) {
+      pieces_.add(std::make_unique<data_piece>(entry, plan.data_size, encode));
+      return true;
+    }
+    if (offset == 0) {
+      // The parts share one reader, open until the entry is written. A
+      // failure to open waits for the entry's turn, as a read would.
+      try {
+        sources_.push_back(std::make_unique<source_reader>(entry));
+      } catch (const writer_error&) {
+        pieces_.add(std::make_unique<data_piece>(entry, std::current_exception()));
+        return true;
       }
     }
+    const auto planned = static_cast<std::size_t>(std::min<std::uint64_t>(plan.data_size - offset, PART_SIZE));
+    const bool last = offset + planned == plan.data_size;
+    pieces_.add(std::make_unique<data_piece>(entry, *sources_.back(), offset, planned, last, encode));
+    return last;
   }
 
-  void encode_whole(const planned_entry& plan, whole_data& data) const {
-    if (plan.entry->is_dir || !data.complete) return;
-    data.crc = finished_crc(data.raw);
-    if (policy_of(*plan.entry) != method_policy::stored) vor_encode(as_bytes(data.raw), data.encoded, 1, options_.level);
+  void write_piece(planned_entry& plan, const data_piece& piece) {
+    if (piece.failure()) std::rethrow_exception(piece.failure());
+    if (piece.whole()) {
+      if (piece.as_planned()) {
+        write_whole(plan, piece);
+      } else {
+        // The source grew since it was looked at: it streams through in turn.
+        source_reader reader(*plan.entry);
+        write_read_again(plan, reader, done_);
+      }
+      return;
+    }
+    write_part(plan, piece);
   }
 
-  void write_whole(planned_entry& plan, const whole_data& data) {
+  void write_whole(planned_entry& plan, const data_piece& piece) {
     const method_policy policy = policy_of(*plan.entry);
+    const std::string_view raw = piece.raw();
+    const std::vector<std::uint8_t>& encoded = piece.encoded();
     const bool vor = policy == method_policy::vor ||
-                     (policy == method_policy::smallest && data.encoded.size() < data.raw.size());
-    const std::string_view stored = vor ? as_chars(data.encoded) : data.raw;
-    set_data_fields(plan, {vor ? METHOD_VOR : METHOD_STORED, data.raw.size(), stored.size(), data.crc});
+                     (policy == method_policy::smallest && encoded.size() < raw.size());
+    const std::string_view stored = vor ? as_chars(encoded) : raw;
+    set_data_fields(plan, {vor ? METHOD_VOR : METHOD_STORED, raw.size(), stored.size(), piece.crc()});
     append_header(plan);
     sink_.append(stored);
-    advance(data.raw.size());
+    advance_to(done_ + raw.size());
   }
 
-  // A large entry: its header goes first and is patched once the data are through.
-  void write_streamed(planned_entry& plan) {
+  // A part of a large entry: its header goes first and is patched once the
+  // last part is through.
+  void write_part(planned_entry& plan, const data_piece& piece) {
+    source_reader& source = *sources_.front();
+    if (piece.first()) {
+      append_header(plan);
+      parts_ = {};
+      parts_.data_start = sink_.position();
+      parts_.progress_start = done_;
+      parts_.outcome.method = policy_of(*plan.entry) == method_policy::stored ? METHOD_STORED : METHOD_VOR;
+      crc32_init(parts_.crc);
+    }
+    if (!parts_.read_again && !piece.as_planned()) {
+      // The source changed size: the parts do not join up, and the whole
+      // entry is read again from the start.
+      sink_.cut(static_cast<std::uint64_t>(plan.record.header_pos));
+      write_read_again(plan, source, parts_.progress_start);
+      parts_.read_again = true;
+    }
+    if (!parts_.read_again) {
+      const std::string_view raw = piece.raw();
+      crc32_update(parts_.crc, raw.data(), static_cast<std::uint32_t>(raw.size()));
+      const std::string_view stored = parts_.outcome.method == METHOD_VOR ? as_chars(piece.encoded()) : raw;
+      sink_.append(stored);
+      parts_.outcome.original_size += raw.size();
+      parts_.outcome.compressed_size += stored.size();
+      advance_to(done_ + raw.size());
+      if (piece.last()) {
+        parts_.outcome.crc = ~parts_.crc;
+        set_data_fields(plan, settled(*plan.entry, source, parts_.data_start, parts_.outcome));
+        patch_header(plan);
+      }
+    }
+    if (piece.last()) sources_.pop_front();
+  }
+
+  // An entry read and written from the start, on this thread, its chunks
+  // encoded by the threads together; `progress_start` counts the bytes
+  // before it.
+  void write_read_again(planned_entry& plan, source_reader& reader, std::uint64_t progress_start) {
     append_header(plan);
-    set_data_fields(plan, stream_data(*plan.entry));
-    std::string fields;
-    append_entry_data_fields(plan.header, fields);
-    sink_.patch(static_cast<std::uint64_t>(plan.record.header_pos) + ENTRY_METHOD_OFFSET, fields);
+    const std::uint64_t data_start = sink_.position();
+    reader.restart();
+    data_outcome outcome;
+    outcome.method = policy_of(*plan.entry) == method_policy::stored ? METHOD_STORED : METHOD_VOR;
+    std::uint32_t crc = 0;
+    crc32_init(crc);
+    std::vector<std::uint8_t> encoded;
+    for (std::string_view chunk = next_chunk(reader); !chunk.empty(); chunk = next_chunk(reader)) {
+      crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
+      std::string_view stored = chunk;
+      if (outcome.method == METHOD_VOR) {
+        encoded.clear();
+        vor_encode(as_bytes(chunk), encoded, threads_, options_.level);
+        stored = as_chars(encoded);
+      }
+      sink_.append(stored);
+      outcome.original_size += chunk.size();
+      outcome.compressed_size += stored.size();
+      advance_to(progress_start + outcome.original_size);
+    }
+    outcome.crc = ~crc;
+    set_data_fields(plan, settled(*plan.entry, reader, data_start, outcome));
+    patch_header(plan);
   }
 
-  data_outcome stream_data(const writer_entry& entry) {
-    const method_policy policy = policy_of(entry);
-    source_reader reader(entry);
-    const std::uint64_t data_start = sink_.position();
-    if (policy == method_policy::stored) return copy(reader, true);
-    data_outcome outcome = encode(reader);
-    if (policy == method_policy::smallest && outcome.compressed_size >= outcome.original_size) {
+  // What a large entry's data come to once all were written as `outcome`
+  // says: stored instead, from a second reading, when VOR did not come out
+  // smaller and the entry lets it.
+  data_outcome settled(const writer_entry& entry, source_reader& reader, std::uint64_t data_start,
+                       const data_outcome& outcome) {
+    if (outcome.method != METHOD_VOR) return outcome;
+    if (policy_of(entry) == method_policy::smallest && outcome.compressed_size >= outcome.original_size) {
       sink_.cut(data_start);
       reader.restart();
-      return copy(reader, false);
+      return copy(reader);
     }
     // Only a forced VOR stream can be this large: any other falls back to stored.
     if (outcome.compressed_size > MAX_DATA_SIZE) {
@@ -156,7 +253,7 @@ class archive_writer {
     return outcome;
   }
 
-  data_outcome copy(source_reader& reader, bool report_progress) {
+  data_outcome copy(source_reader& reader) {
     data_outcome outcome;
     std::uint32_t crc = 0;
     crc32_init(crc);
@@ -164,33 +261,14 @@ class archive_writer {
       crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
       sink_.append(chunk);
       outcome.original_size += chunk.size();
-      if (report_progress) advance(chunk.size());
     }
     outcome.compressed_size = outcome.original_size;
     outcome.crc = ~crc;
     return outcome;
   }
 
-  data_outcome encode(source_reader& reader) {
-    data_outcome outcome;
-    outcome.method = METHOD_VOR;
-    std::uint32_t crc = 0;
-    crc32_init(crc);
-    std::vector<std::uint8_t> encoded;
-    for (std::string_view chunk = next_chunk(reader); !chunk.empty(); chunk = next_chunk(reader)) {
-      crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
-      encoded.clear();
-      outcome.compressed_size += vor_encode(as_bytes(chunk), encoded, threads_, options_.level);
-      sink_.append(as_chars(encoded));
-      outcome.original_size += chunk.size();
-      advance(chunk.size());
-    }
-    outcome.crc = ~crc;
-    return outcome;
-  }
-
   std::string_view next_chunk(source_reader& reader) {
-    return reader.next(chunk_buffer_, threads_ * CHUNK_PER_THREAD);
+    return reader.next(chunk_buffer_, threads_ * PART_SIZE);
   }
 
   static void set_data_fields(planned_entry& plan, const data_outcome& data) {
@@ -209,9 +287,16 @@ class archive_writer {
     sink_.append(header);
   }
 
-  void advance(std::uint64_t count) {
-    if (count == 0) return;
-    done_ += count;
+  void patch_header(const planned_entry& plan) {
+    std::string fields;
+    append_entry_data_fields(plan.header, fields);
+    sink_.patch(static_cast<std::uint64_t>(plan.record.header_pos) + ENTRY_METHOD_OFFSET, fields);
+  }
+
+  // Progress never goes back, not even for an entry read again.
+  void advance_to(std::uint64_t done) {
+    if (done <= done_) return;
+    done_ = done;
     report();
   }
 
@@ -224,7 +309,11 @@ class archive_writer {
   unsigned threads_;
   std::uint64_t total_;
   std::uint64_t done_ = 0;
-  std::string chunk_buffer_;  // one for every streamed entry
+  std::string chunk_buffer_;  // for entries read on this thread
+  entry_in_parts parts_;
+  // The readers of the large entries whose parts are started, oldest first.
+  std::deque<std::unique_ptr<source_reader>> sources_;
+  piece_queue pieces_;  // last: its pieces end before the readers they use go
 };
 
 }  // namespace
@@ -237,13 +326,11 @@ void validate_entry(const writer_entry& entry, const writer_options& options) {
 written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
                               const writer_options& options) {
   const archive_header_fields archive_header = plan_archive_header(options);
-  std::vector<planned_entry> plans;
-  plans.reserve(entries.size());
+  // The calling thread writes; the workers plan, read and encode.
+  worker_pool pool(options.threads > 1 ? options.threads : 0);
+  std::vector<planned_entry> plans = plan_entries(entries, options, pool);
   std::uint64_t total = 0;
-  for (const auto& entry : entries) {
-    plans.push_back(plan_entry(entry, options));
-    total += plans.back().data_size;
-  }
+  for (const planned_entry& plan : plans) total += plan.data_size;
 
   written_archive written;
   written.archive_start = sink.position();
@@ -251,7 +338,8 @@ written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& 
   append_archive_header(archive_header, header);
   sink.append(header);
 
-  archive_writer(sink, options, total).write_all(plans);
+  archive_writer(sink, options, total, pool).write_all(plans);
+  sink.flush();
   written.entries.reserve(plans.size());
   for (auto& plan : plans) written.entries.push_back(std::move(plan.record));
   return written;

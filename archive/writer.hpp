@@ -16,13 +16,16 @@
 // Entries are written in the order given, their paths as given: nothing is
 // normalised, so tests can build hostile names ("..\x"); only what would not
 // read back as given is refused, and every entry is checked before the first
-// byte is written. Memory stays bounded whatever the sizes: an entry of up to
-// 1 MiB is read whole and encoded beside its small neighbours, one per
-// thread; a larger one streams through in chunks of whole 32,768-byte blocks
-// that the threads share, folded into the CRC-32 on the way, its header
+// byte is written. The workers read and encode pieces ahead of the one being
+// written: an entry of up to 1 MiB whole, a larger one in parts of 1 MiB
+// (whole 32,768-byte blocks), folded into the CRC-32 in turn, its header
 // patched once the sizes are known. When VOR does not come out smaller than
 // the data, such an entry is written again, stored, from a second reading of
-// its source. The bytes never depend on the number of threads.
+// its source. Memory stays bounded whatever the sizes: beside the entries'
+// plans, the pieces ahead hold at most 2 MiB read and their encoding for
+// each worker (archive/piece_queue), each worker an encoder, and the file
+// sink 1 MiB; an entry read again streams through in chunks of 1 MiB a
+// thread. The bytes never depend on the number of threads.
 
 #include <cstdint>
 #include <functional>
@@ -55,8 +58,8 @@ struct archive_image : written_archive {
 // past 65,535 bytes.
 void validate_entry(const writer_entry& entry, const writer_options& options);
 
-// Writes the archive at the sink's position. Every entry is checked before
-// anything is written; a writer_error thrown later (a source that cannot be
+// Writes the archive at the sink's position, flushing the sink at the end.
+// Every entry is checked before anything is written; a writer_error thrown later (a source that cannot be
 // read or grew past 4 GiB, a failed write) leaves the sink partly written.
 written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
                               const writer_options& options = {});

@@ -8,9 +8,10 @@
 #   extract  the self-extractor writing the tree into an empty directory
 #
 # each the median of RUNS runs (default 5), and cp -r of the same tree as
-# the floor for extraction. Every ratio is the peer's figure over VORN's, so
-# above 1 is slower or larger than VORN. Each peer's first extraction is
-# checked against the corpus: the same regular files with the same bytes.
+# the floor for extraction. Every ratio in the table is the peer's figure
+# over VORN's, so above 1 is slower or larger than VORN. Each peer's first
+# extraction is checked against the corpus: the same regular files with the
+# same bytes.
 #
 # Peers: 7-Zip's console SFX module (7zCon.sfx, p7zip-full), unzipsfx with
 # zip -A (zip, unzip), makeself with gzip and with zstd (makeself, zstd),
@@ -19,6 +20,19 @@
 # makeself, so that every peer packs the same regular files that vorn does
 # (vorn leaves the links out).
 #
+# Below the table come VORN's goals, each VORN's figure over a yardstick
+# (below 1 is faster or smaller than it):
+#   extraction / cp -r            from the table;
+#   test / best decoding peer     the faster of 7-Zip's and unzipsfx's tests
+#                                 (makeself's --check decodes nothing);
+#   test efficiency               the test on one thread (VORN_THREADS=1)
+#                                 over the cores, over the test on all of
+#                                 them, the two run in turn RUNS times;
+#   build / tar | zstd -3 -T0     vorn sfx and the tree piped from tar into
+#                                 multi-threaded zstd, run in turn RUNS times;
+#   size / zip -9                 the self-extractor over a plain zip -9
+#                                 archive of the tree.
+#
 # Usage: bench/compare_peers.sh [CORPUS]     RUNS=N to change the count
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +40,7 @@ corpus=$(realpath "${1:-/usr/include}")
 runs=${RUNS:-5}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-scripts/install-deps.sh p7zip-full unzip zip makeself zstd
+scripts/install-deps.sh p7zip-full unzip zip makeself zstd tar
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/native -j "$jobs" --target vorn_tool >/dev/null
 vorn=$PWD/build/native/bin/vorn
@@ -73,6 +87,9 @@ extract_makeself_gzip() { extract_makeself "$@"; }
 extract_makeself_zstd() { extract_makeself "$@"; }
 root_makeself_gzip=.
 root_makeself_zstd=.
+
+# The yardsticks that are no self-extractors.
+build_tar_zstd() { tar -cf - "$source_name" | zstd -3 -T0 -q -f -o "$1"; }
 
 peers=(vorn 7zip unzipsfx makeself_gzip makeself_zstd)
 declare -A title=([vorn]="vorn sfx" [7zip]="7-Zip 7zCon.sfx" [unzipsfx]="unzipsfx + zip -A"
@@ -166,3 +183,46 @@ printf '%-20s %9s %10s %8s %9.3f   %7s %7s %7s %7s\n' "${title[copy]}" - - - \
 echo
 echo "X/V: the peer's figure over vorn's. files: the first extraction against the corpus's"
 echo "regular files. makeself's test checks the checksums of its packed data and decodes nothing."
+
+# RUNS times A then B, each from DIRECTORY; prints both medians. Each
+# command gets OUT, removed before it runs.
+paired_medians() {  # DIRECTORY OUT COMMAND_A COMMAND_B
+  local a=() b=()
+  for _ in $(seq "$runs"); do
+    rm -f "$2"
+    a+=("$(cd "$1" && seconds_of "$3" "$2")")
+    rm -f "$2"
+    b+=("$(cd "$1" && seconds_of "$4" "$2")")
+  done
+  echo "$(printf '%s\n' "${a[@]}" | median) $(printf '%s\n' "${b[@]}" | median)"
+}
+
+# Both test the self-extractor the table's runs built; OUT goes unused.
+test_vorn_one_thread() { VORN_THREADS=1 test_vorn "$work/vorn.sfx"; }
+test_vorn_all_threads() { test_vorn "$work/vorn.sfx"; }
+read -r build_paired tar_zstd_time < <(
+  paired_medians "$source_parent" "$work/paired.out" build_vorn build_tar_zstd)
+read -r test_one_thread test_all_threads < <(
+  paired_medians "$work" "$work/paired.out" test_vorn_one_thread test_vorn_all_threads)
+rm -f "$work/paired.out"
+(cd "$source_parent" && zip -9 -qry "$work/tree.zip" "$source_name")
+zip9_size=$(stat -c %s "$work/tree.zip")
+best_test=7zip
+if awk -v a="${test_time[unzipsfx]}" -v b="${test_time[7zip]}" 'BEGIN { exit !(a < b) }'; then
+  best_test=unzipsfx
+fi
+
+echo
+echo "VORN's figure over each yardstick (below 1: faster or smaller than it):"
+goal() { printf '  %-34s %6s   %s\n' "$1" "$2" "$3"; }
+goal "extraction / cp -r" "$(ratio "${extract_time[vorn]}" "${extract_time[copy]}")" \
+  "$(printf '%.3f s / %.3f s' "${extract_time[vorn]}" "${extract_time[copy]}")"
+goal "test / best decoding peer" "$(ratio "${test_time[vorn]}" "${test_time[$best_test]}")" \
+  "$(printf '%.3f s / %.3f s (%s)' "${test_time[vorn]}" "${test_time[$best_test]}" "${title[$best_test]}")"
+goal "test efficiency" "$(awk -v one="$test_one_thread" -v all="$test_all_threads" -v cores="$jobs" \
+  'BEGIN { printf "%.2f", one / cores / all }')" \
+  "$(printf '%.3f s on one thread / %d cores / %.3f s on all' "$test_one_thread" "$jobs" "$test_all_threads")"
+goal "build / tar | zstd -3 -T0" "$(ratio "$build_paired" "$tar_zstd_time")" \
+  "$(printf '%.3f s / %.3f s, run in turn' "$build_paired" "$tar_zstd_time")"
+goal "size / zip -9" "$(ratio "${size[vorn]}" "$zip9_size")" \
+  "$(awk -v a="${size[vorn]}" -v b="$zip9_size" 'BEGIN { printf "%.2f MiB / %.2f MiB", a / 1048576, b / 1048576 }')"

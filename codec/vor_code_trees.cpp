@@ -22,24 +22,33 @@ unsigned depth_of(const std::uint16_t* links, unsigned node) {
 }
 
 // Writes `symbol` of a tree with the code the tree gives it now, then
-// semi-splays the tree exactly as the decoder will.
+// semi-splays the tree exactly as the decoder will. The walk up from the
+// leaf meets the code's bits last first: they are stored from the end of
+// `bits`, so that they read from the root down, and gathered into one word
+// for the writer while the code is short enough.
 void put_symbol(bit_writer& writer, child_pair* tree, std::uint16_t* links, unsigned threshold,
                 unsigned symbol) {
-  std::uint8_t leaf_up[MAX_CODE_LENGTH];
+  constexpr unsigned word_bits = 56;
+  std::uint8_t bits[MAX_CODE_LENGTH];
+  std::uint8_t* path = bits + MAX_CODE_LENGTH;
+  std::uint64_t code = 0;
   unsigned depth = 0;
-  for (unsigned node = symbol + threshold; node != 0; node = links[node] >> 1u) {
-    leaf_up[depth++] = static_cast<std::uint8_t>(links[node] & 1u);
+  for (unsigned node = symbol + threshold; node != 0; ++depth) {
+    const unsigned link = links[node];
+    *--path = static_cast<std::uint8_t>(link & 1u);
+    code |= static_cast<std::uint64_t>(link & 1u) << (depth % 64);
+    node = link >> 1u;
   }
-  std::uint8_t path[MAX_CODE_LENGTH];
-  for (unsigned i = 0; i < depth; ++i) path[i] = leaf_up[depth - 1 - i];
-
-  constexpr unsigned chunk = 56;
-  for (unsigned done = 0; done < depth;) {
-    const unsigned count = std::min(chunk, depth - done);
-    std::uint64_t code = 0;
-    for (unsigned i = 0; i < count; ++i) code = (code << 1) | path[done + i];
-    writer.put(code, count);
-    done += count;
+  if (depth <= word_bits) {
+    writer.put(code, depth);
+  } else {
+    for (unsigned done = 0; done < depth;) {
+      const unsigned count = std::min(word_bits, depth - done);
+      std::uint64_t chunk = 0;
+      for (unsigned i = 0; i < count; ++i) chunk = (chunk << 1) | path[done + i];
+      writer.put(chunk, count);
+      done += count;
+    }
   }
   semi_splay(tree, path, depth, [links](std::uint16_t node, std::uint16_t parent, unsigned side) {
     links[slot_node(node)] = static_cast<std::uint16_t>((slot_node(parent) << 1u) | side);

@@ -8,7 +8,6 @@
 #include "codec/shares.hpp"
 
 namespace vorn {
-namespace {
 
 class block_encoder {
  public:
@@ -75,6 +74,8 @@ class block_encoder {
   copy_planner planner_;
 };
 
+namespace {
+
 void put_header(std::vector<std::uint8_t>& out, unsigned word) {
   out.push_back(static_cast<std::uint8_t>(word >> 8));
   out.push_back(static_cast<std::uint8_t>(word));
@@ -93,17 +94,24 @@ void encode_block(block_encoder& encoder, std::span<const std::uint8_t> block,
   for (const std::uint8_t byte : block) out.push_back(STORED_SUB_INVERSE[byte]);
 }
 
-void encode_blocks(std::span<const std::uint8_t> input, std::size_t first_block, std::size_t end_block,
-                   const vor_choices& choices, std::vector<std::uint8_t>& out) {
-  const auto encoder = std::make_unique<block_encoder>(choices);
-  for (std::size_t block = first_block; block < end_block; ++block) {
-    const std::size_t offset = block * VOR_BLOCK_SIZE;
-    encode_block(*encoder, input.subspan(offset, std::min<std::size_t>(VOR_BLOCK_SIZE, input.size() - offset)),
-                 out);
-  }
+std::size_t block_count(std::span<const std::uint8_t> input) {
+  return (input.size() + VOR_BLOCK_SIZE - 1) / VOR_BLOCK_SIZE;
 }
 
 }  // namespace
+
+vor_encoder::vor_encoder(const vor_choices& choices) : blocks_(std::make_unique<block_encoder>(choices)) {}
+
+vor_encoder::~vor_encoder() = default;
+
+std::size_t vor_encoder::encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out) {
+  const std::size_t size_before = out.size();
+  for (std::size_t offset = 0; offset < input.size(); offset += VOR_BLOCK_SIZE) {
+    encode_block(*blocks_, input.subspan(offset, std::min<std::size_t>(VOR_BLOCK_SIZE, input.size() - offset)),
+                 out);
+  }
+  return out.size() - size_before;
+}
 
 std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out,
                        unsigned threads, vor_level level) {
@@ -112,18 +120,17 @@ std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uin
 
 std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out,
                        unsigned threads, const vor_choices& choices) {
-  const std::size_t size_before = out.size();
-  const std::size_t blocks = (input.size() + VOR_BLOCK_SIZE - 1) / VOR_BLOCK_SIZE;
+  const std::size_t blocks = block_count(input);
   const std::size_t workers = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(blocks, 1));
-  if (workers == 1) {
-    encode_blocks(input, 0, blocks, choices, out);
-    return out.size() - size_before;
-  }
+  if (workers == 1) return vor_encoder(choices).encode(input, out);
   // Each worker takes a contiguous run of blocks into its own buffer; the
   // buffers are joined in order, so the bytes do not depend on the count.
+  const std::size_t size_before = out.size();
   std::vector<std::vector<std::uint8_t>> pieces(workers);
   run_shares(workers, [&](std::size_t w) {
-    encode_blocks(input, blocks * w / workers, blocks * (w + 1) / workers, choices, pieces[w]);
+    const std::size_t first = blocks * w / workers * VOR_BLOCK_SIZE;
+    const std::size_t end = std::min(blocks * (w + 1) / workers * VOR_BLOCK_SIZE, input.size());
+    vor_encoder(choices).encode(input.subspan(first, end - first), pieces[w]);
   });
   for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
   return out.size() - size_before;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,26 @@ std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uin
 // The same with the choices given one by one, to measure what each is worth.
 std::size_t vor_encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out,
                        unsigned threads, const vor_choices& choices);
+
+class block_encoder;
+
+// The working state of encoding on one thread (code trees, prediction table,
+// payload buffer), made once and kept from one input to the next: a caller
+// that encodes many small inputs in turn saves making it afresh for each.
+// encode gives the bytes of vor_encode on one thread at the same choices.
+class vor_encoder {
+ public:
+  explicit vor_encoder(const vor_choices& choices);
+  explicit vor_encoder(vor_level level = vor_level::greedy) : vor_encoder(choices_of(level)) {}
+  ~vor_encoder();
+  vor_encoder(const vor_encoder&) = delete;
+  vor_encoder& operator=(const vor_encoder&) = delete;
+
+  std::size_t encode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out);
+
+ private:
+  std::unique_ptr<block_encoder> blocks_;
+};
 
 // Chooses the length of the copy at a prediction hit, given the count of
 // bytes before the copy and the longest match there.

@@ -101,6 +101,11 @@ class file_handle {
   // Writes what the system holds of the file through to its disk, so that
   // it survives a crash; false with errno set when that fails.
   bool flush();
+  // Starts writing `count` bytes from `offset` on through to the disk and
+  // returns without waiting, so that a flush later has less left to wait
+  // for. Only a hint, which reports nothing; where the system has no such
+  // call (Windows), it does nothing.
+  void start_flush(std::int64_t offset, std::int64_t count);
   int descriptor() const { return descriptor_; }
   bool is_open() const { return descriptor_ != -1; }
 

@@ -179,6 +179,16 @@ bool file_handle::flush() {
   return !fault_injection::fail_here("fsync") && ::fsync(descriptor_) == 0;
 }
 
+void file_handle::start_flush(std::int64_t offset, std::int64_t count) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (fault_injection::fail_here("sync_file_range")) return;
+  ::sync_file_range(descriptor_, offset, count, SYNC_FILE_RANGE_WRITE);
+#else
+  static_cast<void>(offset);
+  static_cast<void>(count);
+#endif
+}
+
 void file_handle::set_attributes(std::uint32_t attributes) {
   struct stat native;
   if (fault_injection::fail_here("fstat") || ::fstat(descriptor_, &native) != 0 ||

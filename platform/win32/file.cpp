@@ -147,6 +147,9 @@ void file_handle::set_permissions(std::uint16_t /*bits*/) {}
 
 bool file_handle::flush() { return ::_commit(descriptor_) == 0; }
 
+// FlushFileBuffers, the only call there is, waits for the disk.
+void file_handle::start_flush(std::int64_t /*offset*/, std::int64_t /*count*/) {}
+
 // On the open file, so that the word lands on no other.
 void file_handle::set_attributes(std::uint32_t attributes) {
   win32::apply_attributes(system_handle(descriptor_), attributes);

@@ -483,6 +483,31 @@ INSTANTIATE_TEST_SUITE_P(
                      CODESET_UTF8, writer_fault::read_failed}),
     case_name<refusal_case>);
 
+// Entries are checked on several threads at once; the one refused is still
+// the first in order, as with one thread.
+TEST(Writer, RefusesTheFirstOfManyEntriesItRefusesWhateverTheThreads) {
+  std::vector<writer_entry> entries;
+  for (unsigned i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    entries.push_back(file_entry("f" + n, "x"));
+  }
+  entries[2100].permissions = 01777;
+  entries[1234].source_file = "missing-1234";
+  entries[1234].bytes.clear();
+  entries[2500].source_file = "missing-2500";
+  entries[2500].bytes.clear();
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    writer_options options;
+    options.threads = threads;
+    try {
+      build_archive(entries, options);
+      ADD_FAILURE() << threads << " threads: the writer accepted every entry";
+    } catch (const writer_error& error) {
+      EXPECT_EQ(error.subject(), "missing-1234") << threads << " threads";
+    }
+  }
+}
+
 TEST(Writer, HeaderOfExactlySixteenBitsIsWritten) {
   const archive_image image = build_archive({file_entry(std::string(65511, 'n'), "")});
   EXPECT_EQ(image.entries[0].header_size, 0xFFFF);
@@ -550,16 +575,54 @@ TEST_P(WriterChangedSource, StoresTheDataAsRead) {
   const change_case& c = GetParam();
   const std::string before = text_bytes(c.size_when_looked_at);
   const std::string after = text_bytes(c.size_when_read);
-  const std::string path = write_source("source", before);
-  writer_options options;
-  // The first report comes once every entry is checked and before any data are read.
-  options.progress = [&](std::uint64_t done, std::uint64_t) {
-    if (done == 0) testing::write_file(dir_.path() / "source", after);
-  };
-  const archive_image image = build_archive({source_entry("f", path), file_entry("g", "next")}, options);
   const archive_image expected = build_archive({file_entry("f", after), file_entry("g", "next")});
-  EXPECT_EQ(image.bytes, expected.bytes);
-  EXPECT_EQ(image.entries[0].original_size, after.size());
+  for (const unsigned threads : {1u, 4u}) {
+    const std::string path = write_source("source", before);
+    writer_options options;
+    options.threads = threads;
+    // The first report comes once every entry is checked and before any data are read.
+    options.progress = [&](std::uint64_t done, std::uint64_t) {
+      if (done == 0) testing::write_file(dir_.path() / "source", after);
+    };
+    const archive_image image = build_archive({source_entry("f", path), file_entry("g", "next")}, options);
+    EXPECT_EQ(image.bytes, expected.bytes) << threads << " threads";
+    EXPECT_EQ(image.entries[0].original_size, after.size()) << threads << " threads";
+  }
+}
+
+// A source removed once the entries are checked fails at its turn, whatever
+// was read ahead of it: the first gone in order is reported, and the file
+// being written goes.
+TEST_F(WriterFiles, ReportsTheFirstSourceGoneAtItsTurnWhateverTheThreads) {
+  for (const bool small_gone : {true, false}) {
+    for (const unsigned threads : {1u, 4u}) {
+      const std::string small = write_source("small", text_bytes(100));
+      const std::string large = write_source("large", text_bytes(3000000));
+      writer_options options;
+      options.threads = threads;
+      options.progress = [&](std::uint64_t done, std::uint64_t) {
+        if (done != 0) return;
+        if (small_gone) std::filesystem::remove(dir_.path() / "small");
+        std::filesystem::remove(dir_.path() / "large");
+      };
+      const std::string expected = small_gone ? small : large;
+      try {
+        write_archive_file(dir_.internal("out.vorn"),
+                           {file_entry("g", text_bytes(5000)), source_entry("s", small),
+                            source_entry("l", large), file_entry("h", "after")},
+                           options);
+        ADD_FAILURE() << threads << " threads: the write succeeded";
+      } catch (const writer_error& error) {
+        EXPECT_EQ(error.fault(), writer_fault::read_failed) << threads << " threads";
+        EXPECT_EQ(error.subject(), expected) << threads << " threads";
+        EXPECT_EQ(error.error_number(), ENOENT) << threads << " threads";
+      }
+      const std::vector<std::string> left =
+          small_gone ? std::vector<std::string>{} : std::vector<std::string>{"small"};
+      EXPECT_EQ(names_in_directory(), left) << threads << " threads";
+      std::filesystem::remove(dir_.path() / "small");
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
