@@ -42,8 +42,12 @@ done
 rm "$work/text"
 (cd "$work/large" && "$vorn" sfx -q "$work/large.sfx" part1.txt part2.txt part3.txt)
 rm -r "$work/large"
-# What the corpus holds that an archive cannot (links, say) is left out quietly.
-(cd "$(dirname "$corpus")" && "$vorn" sfx -q "$work/headers.sfx" "$(basename "$corpus")" 2>/dev/null)
+# What the corpus holds that an archive cannot (links, say) is left out
+# quietly: vorn then says so by its status, 1.
+status=0
+(cd "$(dirname "$corpus")" && "$vorn" sfx -q "$work/headers.sfx" "$(basename "$corpus")" 2>/dev/null) ||
+  status=$?
+[ "$status" -le 1 ] || exit "$status"
 
 # The largest resident set, in KiB, of COMMAND over the runs; extraction
 # goes into an empty directory each time.
