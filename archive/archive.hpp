@@ -83,10 +83,10 @@ inline constexpr std::uint32_t ARC_CREATE = 0x002;
 inline constexpr std::uint32_t ARC_DENY_WRITE = 0x004;
 inline constexpr std::uint32_t ARC_MODE_256 = 0x100;
 
-// What the catalogue is read for. Entries that are to be decoded in their
-// order (tested or extracted) start decoding on the workers while the rest
-// of the catalogue is read.
-enum class catalogue_use { listing, decoding_in_order };
+// What the catalogue is read for. Entries that are to be tested or
+// extracted in their order start decoding on the workers while the rest of
+// the catalogue is read.
+enum class catalogue_use { listing, testing_in_order, extracting_in_order };
 
 // On OK and on ERR_BAD_STUB *out holds a new handle for arc_close; otherwise null.
 int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags,

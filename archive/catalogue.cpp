@@ -44,8 +44,7 @@ bool read_catalogue(archive_handle& handle, catalogue_use use) {
   const auto read_entries = handle.legacy ? read_legacy_entries : read_current_entries;
 
   // No command runs on a damaged stub, so nothing is decoded for it.
-  const bool decode_early =
-      use == catalogue_use::decoding_in_order && stub_ok && decode_threads() > 1;
+  const bool decode_early = use != catalogue_use::listing && stub_ok && decode_threads() > 1;
   decode_ahead* workers = nullptr;
   std::size_t step = FIRST_ENTRIES;
   for (bool more = true; more;) {
@@ -53,7 +52,7 @@ bool read_catalogue(archive_handle& handle, catalogue_use use) {
     more = read_entries(handle, reader, step);
     step = ENTRIES_PER_STEP;
     if (decode_early && workers == nullptr && any_vor_entry(handle.entries, before)) {
-      workers = decoding_workers(handle);
+      workers = decoding_workers(handle, use == catalogue_use::extracting_in_order);
     }
     if (workers != nullptr) workers->schedule_read_entries();
   }

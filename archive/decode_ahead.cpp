@@ -6,7 +6,6 @@
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
-#include "codec/crc32.hpp"
 #include "codec/memory_transfer.hpp"
 #include "codec/transfer.hpp"
 #include "codec/vor_decoder.hpp"
@@ -48,17 +47,19 @@ std::size_t size_class(std::size_t capacity) {
 }  // namespace
 
 decode_ahead::decoded_entry::decoded_entry(std::size_t entry_index, const entry_record& record,
-                                           file_handle& archive)
+                                           file_handle& archive, bool keep_bytes)
     : index(entry_index),
       data_position(vorn::data_position(record)),
       compressed_size(record.compressed_size),
       original_size(record.original_size),
-      file(archive) {}
+      file(archive) {
+  transfer.keep_output = keep_bytes;
+}
 
 void decode_ahead::decoded_entry::decode(vor_state& state) {
   try {
     input.reserve(buffer_capacity(compressed_size));
-    transfer.output.reserve(buffer_capacity(original_size));
+    if (transfer.keep_output) transfer.output.reserve(buffer_capacity(original_size));
     transfer.writes.reserve(writes_room(original_size));
   } catch (const std::bad_alloc&) {
     return;
@@ -84,11 +85,10 @@ void decode_ahead::decoded_entry::decode(vor_state& state) {
   result = vor_run(&state, memory_read, memory_write, context);
   usable = !transfer.refused;
   final_consumed = context.consumed;
-  crc32_update(crc, transfer.output.data(), static_cast<std::uint32_t>(transfer.output.size()));
 }
 
-decode_ahead::decode_ahead(archive_handle& handle, unsigned workers)
-    : handle_(handle), decoder_(workers) {}
+decode_ahead::decode_ahead(archive_handle& handle, unsigned workers, bool keep_bytes)
+    : handle_(handle), keep_bytes_(keep_bytes), decoder_(workers) {}
 
 decode_ahead::~decode_ahead() {
   for (auto& decoded : ahead_) decoded->wait();
@@ -135,17 +135,18 @@ bool decode_ahead::make_room(std::uint64_t bytes) {
 
 bool decode_ahead::schedule(std::size_t index) {
   const entry_record& entry = handle_.entries[index];
+  const std::size_t output_size = keep_bytes_ ? entry.original_size : 0;
   const std::uint64_t charge =
-      buffer_capacity(entry.compressed_size) + buffer_capacity(entry.original_size) +
+      buffer_capacity(entry.compressed_size) + buffer_capacity(output_size) +
       writes_room(entry.original_size) * sizeof(memory_transfer::recorded_write) +
       sizeof(decoded_entry);
   // Spare buffers are taken before room is made, so that none is freed that
   // this entry could use.
   buffer input = take_buffer(entry.compressed_size);
-  buffer output = take_buffer(entry.original_size);
+  buffer output = take_buffer(output_size);
   if (make_room(charge)) {
     try {
-      auto decoded = std::make_unique<decoded_entry>(index, entry, handle_.file);
+      auto decoded = std::make_unique<decoded_entry>(index, entry, handle_.file, keep_bytes_);
       decoded->input = std::move(input);
       decoded->transfer.output = std::move(output);
       decoded->charge = charge;
@@ -191,7 +192,8 @@ void decode_ahead::retire(std::unique_ptr<decoded_entry> decoded) {
   keep_buffer(std::move(decoded->transfer.output));
 }
 
-std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_record& entry) {
+std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_record& entry,
+                                                                 bool bytes_needed) {
   const auto& entries = handle_.entries;
   const auto index = static_cast<std::size_t>(&entry - entries.data());
   // Nothing decoded ahead this far (the first entry of a walk, or one past
@@ -209,7 +211,7 @@ std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_rec
     std::unique_ptr<decoded_entry> front = std::move(ahead_.front());
     ahead_.pop_front();
     front->wait();
-    if (front->index == index && front->usable) {
+    if (front->index == index && front->usable && (front->transfer.keep_output || !bytes_needed)) {
       decoded = std::move(front);
     } else {
       retire(std::move(front));
@@ -223,7 +225,7 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   const auto& entries = handle_.entries;
   const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
   if (!in_catalogue) return decoder_.run(transfer_read, write, context);
-  std::unique_ptr<decoded_entry> decoded = claim(entry);
+  std::unique_ptr<decoded_entry> decoded = claim(entry, !context.lengths_only);
   if (!decoded) {
     // Decoded now, its blocks side by side.
     const int result = decoder_.run(transfer_read, write, context);
@@ -232,13 +234,15 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   }
 
   // The CRC-32 was folded on the worker, over the same bytes in the same order.
-  context.crc = decoded->crc;
+  const memory_transfer& decoded_transfer = decoded->transfer;
+  context.crc = decoded_transfer.crc;
   context.crc_precomputed = true;
   bool accepted = true;
-  for (const auto& recorded : decoded->transfer.writes) {
+  for (const auto& recorded : decoded_transfer.writes) {
     context.consumed = recorded.consumed;
-    accepted = write(decoded->transfer.output.data() + recorded.offset,
-                     static_cast<int>(recorded.length), context) != 0;
+    const std::uint8_t* bytes =
+        decoded_transfer.keep_output ? decoded_transfer.output.data() + recorded.offset : nullptr;
+    accepted = write(bytes, static_cast<int>(recorded.length), context) != 0;
     if (!accepted) break;
   }
   context.crc_precomputed = false;

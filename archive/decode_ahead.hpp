@@ -14,6 +14,10 @@
 // entry that was not decoded ahead, or that decoded to more than its size
 // announced, is decoded then, its blocks side by side.
 //
+// For a test the decoded bytes are not kept: the workers fold their CRC-32
+// and record the writes' lengths, which is all a test looks at. An entry
+// decoded so is decoded again at its turn by a caller that needs its bytes.
+//
 // The budget covers every buffer held here: the entries' data and what they
 // decode to, the records of their writes, and the spare buffers kept for
 // reuse. The calling thread charges each entry with all it may hold before
@@ -41,7 +45,8 @@ struct entry_record;
 
 class decode_ahead {
  public:
-  decode_ahead(archive_handle& handle, unsigned workers);
+  // With keep_bytes false the bytes decoded ahead are only counted.
+  decode_ahead(archive_handle& handle, unsigned workers, bool keep_bytes);
   ~decode_ahead();
   decode_ahead(const decode_ahead&) = delete;
   decode_ahead& operator=(const decode_ahead&) = delete;
@@ -54,7 +59,8 @@ class decode_ahead {
   // An entry decoded ahead: the entry's data as the file holds it, and what
   // the codec made of it, its writes recorded.
   struct decoded_entry final : parallel_decoder::decode_job {
-    decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive);
+    decoded_entry(std::size_t entry_index, const entry_record& record, file_handle& archive,
+                  bool keep_bytes);
     // On a worker. It allocates what the spare buffers it was given do not
     // cover, within the entry's charge; without memory for that, the entry
     // is left to its turn.
@@ -68,13 +74,12 @@ class decode_ahead {
     file_handle& file;
     bool usable = false;  // false: decode at the entry's turn instead
     buffer input;         // the entry's data as the file holds it
-    // The decoding's output and writes; more than room was made for leaves
-    // the entry to its turn.
+    // The decoding's output (where kept), CRC-32 and writes; more than room
+    // was made for leaves the entry to its turn.
     memory_transfer transfer;
     int result = OK;
     std::uint32_t final_consumed = 0;
-    std::uint32_t crc = 0xFFFFFFFFu;  // register over all of `transfer.output`
-    std::uint64_t charge = 0;         // what window_bytes_ counts for this entry
+    std::uint64_t charge = 0;  // what window_bytes_ counts for this entry
   };
 
   // While the catalogue is read: the entries read so far join the window as
@@ -85,10 +90,11 @@ class decode_ahead {
   int run(const entry_record& entry, write_fn write, transfer_context& context);
 
   // Takes a VOR entry of the catalogue out of the window at its turn, when
-  // it was decoded ahead and can be used; null when it was not (run then
-  // decodes it). Its buffers stay charged to the window until it is given
-  // back with retire, from this thread.
-  std::unique_ptr<decoded_entry> claim(const entry_record& entry);
+  // it was decoded ahead and can be used (with its bytes, where the caller
+  // needs them); null when it was not (run then decodes it). Its buffers
+  // stay charged to the window until it is given back with retire, from
+  // this thread.
+  std::unique_ptr<decoded_entry> claim(const entry_record& entry, bool bytes_needed);
   // Gives an entry's buffers back once it is done with.
   void retire(std::unique_ptr<decoded_entry> decoded);
 
@@ -111,6 +117,7 @@ class decode_ahead {
   bool make_room(std::uint64_t bytes);
 
   archive_handle& handle_;
+  const bool keep_bytes_;
   std::deque<std::unique_ptr<decoded_entry>> ahead_;  // in catalogue order
   std::size_t next_to_schedule_ = 0;
   std::uint64_t window_bytes_ = 0;  // charged to the entries in ahead_

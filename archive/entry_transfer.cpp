@@ -18,10 +18,10 @@ namespace vorn {
 
 // Made at the first need, and only once it is asked for: a run on one
 // thread never makes it.
-decode_ahead* decoding_workers(archive_handle& handle) {
+decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes) {
   if (!handle.ahead) {
     try {
-      handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads());
+      handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads(), keep_bytes);
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
@@ -41,8 +41,9 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
 
   // The runner: the decoding workers, which keep decoder states of their
   // own, or the method's operations on a state made for this entry.
-  decode_ahead* workers =
-      entry.method == METHOD_VOR && decode_threads() > 1 ? decoding_workers(handle) : nullptr;
+  decode_ahead* workers = entry.method == METHOD_VOR && decode_threads() > 1
+                              ? decoding_workers(handle, !context.lengths_only)
+                              : nullptr;
   void* state = nullptr;
   if (workers == nullptr) {
     const int created = ops->create(&state);
@@ -71,6 +72,7 @@ int arc_test(archive_handle* handle, const entry_record& entry, progress_fn prog
   transfer_context context;
   context.progress = progress;
   context.user_data = user_data;
+  context.lengths_only = true;
   const int result = transfer_entry(*handle, entry, transfer_test, context);
   if (result == ERR_NO_MEMORY || result == ERR_NOT_SUPPORTED) return result;
   if (result != OK) return ERR_CRC;

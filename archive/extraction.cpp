@@ -325,14 +325,13 @@ bool extraction::ready_for_writer() const {
 
 // The progress reports are those of the entry's transfer: 0 once the codec
 // runs, one a write at the input consumed by then, 1000 for no data.
-decoded_write extraction::write_decoded(const directory_handle& directory,
-                                        const std::string& name, const entry_record& entry,
-                                        const memory_transfer& decoded, int decode_result,
-                                        std::uint32_t decoded_crc) {
+decoded_write extraction::write_decoded(const directory_handle& directory, const std::string& name,
+                                        const entry_record& entry, const memory_transfer& decoded,
+                                        int decode_result) {
   // Data that fail their check are not written: the file would be removed.
   // The room for them is reserved all the same, so that a volume without it
   // fails the entry first, as it would before decoding.
-  const bool good = decode_result == OK && ~decoded_crc == entry.crc;
+  const bool good = decode_result == OK && ~decoded.crc == entry.crc;
   const room check = good ? room::proven_by_writing : room::reserved;
   output_file output;
   decoded_write outcome = open_with_room(directory, name, entry, true, check, output);

@@ -106,7 +106,7 @@ class extraction {
   // through a method that needs no decoder of the handle's (stored).
   static decoded_write write_decoded(const directory_handle& directory, const std::string& name,
                                      const entry_record& entry, const memory_transfer& decoded,
-                                     int decode_result, std::uint32_t decoded_crc);
+                                     int decode_result);
   static decoded_write write_read(archive_handle& handle, const directory_handle& directory,
                                   const std::string& name, const entry_record& entry);
 

@@ -36,7 +36,7 @@ struct write_ahead::write_job final : pool_job {
   void run(unsigned /*worker*/) override {
     try {
       written = decoded ? extraction::write_decoded(directory, name, entry, decoded->transfer,
-                                                    decoded->result, decoded->crc)
+                                                    decoded->result)
                         : extraction::write_read(handle, directory, name, entry);
     } catch (const std::bad_alloc&) {
       written = decoded_write{};
@@ -77,9 +77,9 @@ bool write_ahead::start(const extraction& step, const entry_record& entry, std::
   std::unique_ptr<decode_ahead::decoded_entry> decoded;
   decode_ahead* workers = nullptr;
   if (entry.method == METHOD_VOR) {
-    workers = decoding_workers(handle_);
+    workers = decoding_workers(handle_, true);
     if (workers == nullptr) return false;
-    decoded = workers->claim(entry);
+    decoded = workers->claim(entry, true);
     if (!decoded) return false;
   } else if (entry.method != METHOD_STORED) {
     return false;
@@ -130,7 +130,7 @@ write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
 }
 
 void write_ahead::give_back(write_job& job) {
-  if (job.decoded) decoding_workers(handle_)->retire(std::move(job.decoded));
+  if (job.decoded) decoding_workers(handle_, true)->retire(std::move(job.decoded));
 }
 
 // Newest first, so that a directory made ahead is empty by its turn. Jobs

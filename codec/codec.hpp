@@ -29,6 +29,10 @@ struct transfer_context {
   // when an entry decoded ahead on another thread is written out: the
   // adapters then only move and report the bytes.
   bool crc_precomputed = false;
+  // Set by a caller whose write function looks at nothing but the lengths
+  // (a test): an entry decoded ahead may then be replayed without its bytes,
+  // each write bringing null data, with crc_precomputed set.
+  bool lengths_only = false;
 };
 
 // Bytes placed in buffer, 0 when the entry's data is exhausted, -1 on error.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codec/crc32.hpp"
+
 namespace vorn {
 
 int memory_read(void* buffer, std::uint32_t wanted, transfer_context& context) {
@@ -18,15 +20,17 @@ int memory_read(void* buffer, std::uint32_t wanted, transfer_context& context) {
 int memory_write(const void* data, int length, transfer_context& context) {
   auto& transfer = *static_cast<memory_transfer*>(context.user_data);
   const auto size = static_cast<std::size_t>(length);
-  if (transfer.output.size() + size > transfer.output_limit ||
+  if (transfer.output_size + size > transfer.output_limit ||
       transfer.writes.size() >= transfer.write_limit) {
     transfer.refused = true;
     return 0;
   }
-  transfer.writes.push_back({static_cast<std::uint32_t>(transfer.output.size()),
+  transfer.writes.push_back({static_cast<std::uint32_t>(transfer.output_size),
                              static_cast<std::uint32_t>(length), context.consumed});
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  transfer.output.insert(transfer.output.end(), bytes, bytes + size);
+  crc32_update(transfer.crc, bytes, static_cast<std::uint32_t>(length));
+  if (transfer.keep_output) transfer.output.insert(transfer.output.end(), bytes, bytes + size);
+  transfer.output_size += size;
   return 1;
 }
 

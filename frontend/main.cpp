@@ -14,6 +14,7 @@
 #include "frontend/list_command.hpp"
 #include "frontend/report_error.hpp"
 #include "frontend/run_command.hpp"
+#include "frontend/test_entries_command.hpp"
 #include "frontend/usage.hpp"
 #include "platform/interruption.hpp"
 #include "platform/print.hpp"
@@ -42,9 +43,11 @@ int run(const std::string& archive_path, int argc, char** argv) {
   std::fflush(stderr);
 
   archive_handle* handle = nullptr;
+  const catalogue_use use = command == cmd_list   ? catalogue_use::listing
+                            : command == cmd_test ? catalogue_use::testing_in_order
+                                                  : catalogue_use::extracting_in_order;
   const int opened =
-      arc_open(&handle, archive_path, ARC_READ_ONLY | ARC_DENY_WRITE | ARC_MODE_256,
-               command == cmd_list ? catalogue_use::listing : catalogue_use::decoding_in_order);
+      arc_open(&handle, archive_path, ARC_READ_ONLY | ARC_DENY_WRITE | ARC_MODE_256, use);
   if (opened != OK) {
     report_error(opened, archive_path);
     // A handle that comes with a bad stub is complete, but no command runs on it.

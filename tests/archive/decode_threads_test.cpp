@@ -145,14 +145,15 @@ class DecodeThreads : public ::testing::TestWithParam<archive_case> {};
 TEST_P(DecodeThreads, ManyThreadsSeeWhatOneThreadSees) {
   const std::string bytes = GetParam().image();
   const observed one = walk(bytes, 1);
-  for (const catalogue_use use : {catalogue_use::listing, catalogue_use::decoding_in_order}) {
+  for (const catalogue_use use : {catalogue_use::listing, catalogue_use::testing_in_order,
+                                  catalogue_use::extracting_in_order}) {
     for (unsigned threads : {2u, 8u}) {
       const observed many = walk(bytes, threads, false, use);
-      const bool early = use == catalogue_use::decoding_in_order;
-      ASSERT_EQ(many.events.size(), one.events.size()) << threads << " threads, early " << early;
+      const int use_number = static_cast<int>(use);
+      ASSERT_EQ(many.events.size(), one.events.size()) << threads << " threads, use " << use_number;
       for (std::size_t i = 0; i < one.events.size(); ++i) {
         ASSERT_EQ(many.events[i], one.events[i])
-            << threads << " threads, early " << early << ", event " << i;
+            << threads << " threads, use " << use_number << ", event " << i;
       }
     }
   }
@@ -165,7 +166,7 @@ TEST(DecodeThreadsFile, WorkersReadTheFileThatWasOpenedNotItsName) {
   const std::string bytes = build_archive(many_entries()).bytes;
   const observed one = walk(bytes, 1);
   EXPECT_EQ(walk(bytes, 8, true).events, one.events);
-  EXPECT_EQ(walk(bytes, 8, true, catalogue_use::decoding_in_order).events, one.events);
+  EXPECT_EQ(walk(bytes, 8, true, catalogue_use::extracting_in_order).events, one.events);
 }
 
 TEST(DecodeThreadsFailures, DamagedCasesReallyFail) {
