@@ -13,6 +13,22 @@ namespace {
 
 constexpr std::uint32_t KNOWN_FLAGS = ARC_READ_ONLY | ARC_CREATE | ARC_DENY_WRITE | ARC_MODE_256;
 
+// The workers that decode while the catalogue is read take memory that
+// reading it may need: memory running short beside them has them let go and
+// the catalogue read again by this thread alone.
+bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
+  try {
+    return read_catalogue(handle, use);
+  } catch (const std::bad_alloc&) {
+    if (!handle.ahead) throw;
+  }
+  handle.ahead.reset();
+  handle.alone = true;
+  std::vector<entry_record>().swap(handle.entries);
+  handle.all_known = 1;
+  return read_catalogue(handle, catalogue_use::listing);
+}
+
 }  // namespace
 
 archive_handle::archive_handle() {
@@ -49,7 +65,7 @@ int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags,
     }
     file_status status;
     require(handle->file.stat(status) == 0, ERR_CORRUPT);
-    if (status.size != 0) stub_ok = read_catalogue(*handle, use);
+    if (status.size != 0) stub_ok = read_catalogue_alone_if_short(*handle, use);
   } catch (const vorn_error& error) {
     return error.code();
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #include "archive/data_piece.hpp"
 
 #include <cerrno>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -56,6 +57,8 @@ void data_piece::work(piece_workshop& workshop, unsigned worker) {
       encoder->encode(
           std::span(reinterpret_cast<const std::uint8_t*>(raw_.data()), raw_.size()), encoded_);
     }
+  } catch (const std::bad_alloc&) {
+    lacked_memory_ = true;
   } catch (...) {
     failure_ = std::current_exception();
   }

@@ -72,6 +72,10 @@ class data_piece final : public pool_job {
   // Whether the failure is an open the system refused for want of a free
   // descriptor, which the pieces read ahead may have taken.
   bool lacked_descriptor() const;
+  // Whether it failed for want of memory, which the pieces ahead may hold.
+  // That failure is not kept as an exception: under a shortage, the
+  // runtime's reserve for exceptions must not be held by waiting pieces.
+  bool lacked_memory() const { return lacked_memory_; }
 
  private:
   void run(unsigned worker) override { work(*workshop_, worker); }
@@ -91,6 +95,7 @@ class data_piece final : public pool_job {
   std::uint32_t crc_ = 0;
   std::vector<std::uint8_t> encoded_;
   std::exception_ptr failure_;
+  bool lacked_memory_ = false;
 };
 
 }  // namespace vorn

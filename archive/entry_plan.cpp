@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <deque>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "archive/layout.hpp"
@@ -60,15 +61,20 @@ class planning_job final : public pool_job {
                const writer_options& options)
       : entries_(entries), plans_(plans), count_(count), options_(&options) {}
 
+  // A want of memory is only noted, so that the runtime's reserve for
+  // exceptions is not held by jobs waiting to be looked at.
   void run(unsigned /*worker*/) override {
     try {
       for (std::size_t i = 0; i < count_; ++i) plans_[i] = plan_entry(entries_[i], *options_);
+    } catch (const std::bad_alloc&) {
+      lacked_memory_ = true;
     } catch (...) {
       failure_ = std::current_exception();
     }
   }
 
   const std::exception_ptr& failure() const { return failure_; }
+  bool lacked_memory() const { return lacked_memory_; }
 
  private:
   const writer_entry* entries_;
@@ -76,6 +82,7 @@ class planning_job final : public pool_job {
   std::size_t count_;
   const writer_options* options_;
   std::exception_ptr failure_;
+  bool lacked_memory_ = false;
 };
 
 }  // namespace
@@ -98,6 +105,7 @@ std::vector<planned_entry> plan_entries(const std::vector<writer_entry>& entries
   }
   for (planning_job& job : jobs) job.wait();
   for (const planning_job& job : jobs) {
+    if (job.lacked_memory()) throw std::bad_alloc();
     if (job.failure()) std::rethrow_exception(job.failure());
   }
   return plans;

@@ -276,8 +276,8 @@ decoded_write open_with_room(const directory_handle& directory, const std::strin
   decoded_write outcome;
   outcome.result = open_output(directory, name, only_as_new, output);
   if (outcome.result != OK) {
-    outcome.out_of_descriptors = errno == EMFILE || errno == ENFILE;
-    outcome.redo = only_as_new && (errno == EEXIST || outcome.out_of_descriptors);
+    outcome.short_of_resources = errno == EMFILE || errno == ENFILE;
+    outcome.redo = only_as_new && (errno == EEXIST || outcome.short_of_resources);
   } else if (check == room::reserved ? !output.file().can_extend(entry.original_size)
                                      : !file_handle::size_allowed(entry.original_size)) {
     outcome.result = ERR_DISK_FULL;

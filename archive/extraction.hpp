@@ -48,10 +48,13 @@ struct decoded_write {
   // On a writer: nothing is left of the attempt, and it is no failure of
   // the entry's, but one for the caller to extract it again at its turn. No
   // new file could be made at the name (something stood there by then,
-  // another entry's file say, or no descriptor was free), or the data did
-  // not fit where no room had been reserved for them.
+  // another entry's file say, or no descriptor was free), the writer found
+  // no memory, or the data did not fit where no room had been reserved for
+  // them.
   bool redo = false;
-  bool out_of_descriptors = false;  // the reason for a redo, where it was
+  // The reason for a redo, where it was a want of descriptors or memory,
+  // which writing ahead takes: the entries after it are written in turn.
+  bool short_of_resources = false;
 };
 
 class extraction {

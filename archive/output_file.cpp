@@ -1,6 +1,7 @@
 #include "archive/output_file.hpp"
 
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include "platform/print.hpp"
@@ -100,11 +101,21 @@ bool output_file::commit_durably() {
   return commit() && directory.flush();
 }
 
+// Discarding runs in destructors, also where memory has run out: the file
+// goes through the register, which needs none. Only a file the full
+// register could not take is removed by its name, which needs its
+// conversion; without memory for that it stays, as no exception may leave.
 void output_file::discard() {
   if (directory_ == nullptr) return;
   const interruption_hold hold;
+  const bool removed = partial_.remove_now();
   file_.close();
-  directory_->remove_file(written_name_);
+  if (!removed) {
+    try {
+      directory_->remove_file(written_name_);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   partial_.release();
   directory_ = nullptr;
 }

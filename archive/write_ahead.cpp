@@ -31,8 +31,8 @@ struct write_ahead::write_job final : pool_job {
         relative(step.relative()),
         display(std::move(shown)) {}
 
-  // A job must not throw: memory that runs out ends the entry as it would
-  // at its turn.
+  // A job must not throw. Memory that runs out on a writer, beside what the
+  // others hold, leaves the entry to its turn, as a want of descriptors does.
   void run(unsigned /*worker*/) override {
     try {
       written = decoded ? extraction::write_decoded(directory, name, entry, decoded->transfer,
@@ -41,6 +41,8 @@ struct write_ahead::write_job final : pool_job {
     } catch (const std::bad_alloc&) {
       written = decoded_write{};
       written.result = ERR_NO_MEMORY;
+      written.redo = true;
+      written.short_of_resources = true;
     }
   }
 
@@ -57,7 +59,7 @@ struct write_ahead::write_job final : pool_job {
 
 write_ahead::write_ahead(archive_handle& handle) : handle_(handle) {
   const unsigned threads = decode_threads();
-  if (threads <= 1) return;
+  if (threads <= 1 || handle.alone) return;
   try {
     writers_ = std::make_unique<worker_pool>(std::min(threads, MOST_WRITERS));
   } catch (const std::bad_alloc&) {
@@ -124,7 +126,7 @@ write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
     for (const unsigned permille : written.progress) progress(permille, job->display.data());
   }
   outcome taken{written.result, job->relative, &job->entry, written.redo,
-                written.out_of_descriptors};
+                written.short_of_resources};
   give_back(*job);
   return taken;
 }

@@ -54,7 +54,7 @@ class write_ahead {
     // entry's (see decoded_write::redo): the caller undoes the entries
     // started after it and goes on from it, extracting it itself.
     bool redo = false;
-    bool out_of_descriptors = false;
+    bool short_of_resources = false;
   };
   // Waits for the oldest entry started and gives extraction's result for
   // it, having reported its progress through `progress` (none when null).

@@ -4,6 +4,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -141,6 +142,7 @@ class archive_writer {
   }
 
   void write_piece(planned_entry& plan, const data_piece& piece) {
+    if (piece.lacked_memory()) throw std::bad_alloc();
     if (piece.failure()) std::rethrow_exception(piece.failure());
     if (piece.whole()) {
       if (piece.as_planned()) {
@@ -323,8 +325,10 @@ void validate_entry(const writer_entry& entry, const writer_options& options) {
   plan_entry(entry, options);
 }
 
-written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
-                              const writer_options& options) {
+namespace {
+
+written_archive write_with_workers(byte_sink& sink, const std::vector<writer_entry>& entries,
+                                   const writer_options& options) {
   const archive_header_fields archive_header = plan_archive_header(options);
   // The calling thread writes; the workers plan, read and encode.
   worker_pool pool(options.threads > 1 ? options.threads : 0);
@@ -343,6 +347,35 @@ written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& 
   written.entries.reserve(plans.size());
   for (auto& plan : plans) written.entries.push_back(std::move(plan.record));
   return written;
+}
+
+}  // namespace
+
+// Memory that runs short with the workers (their stacks and buffers take
+// what one thread would not) makes the archive be written again from the
+// start by the calling thread alone, the workers ended: it then fails only
+// where one thread would.
+written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
+                              const writer_options& options) {
+  if (options.threads <= 1) return write_with_workers(sink, entries, options);
+  // Progress shown does not go back for the second writing.
+  std::uint64_t shown = 0;
+  writer_options showing = options;
+  if (options.progress) {
+    showing.progress = [&options, &shown](std::uint64_t done, std::uint64_t total) {
+      if (done < shown) return;
+      shown = done;
+      options.progress(done, total);
+    };
+  }
+  const std::uint64_t start = sink.position();
+  try {
+    return write_with_workers(sink, entries, showing);
+  } catch (const std::bad_alloc&) {
+    sink.cut(start);
+  }
+  showing.threads = 1;
+  return write_with_workers(sink, entries, showing);
 }
 
 archive_image build_archive(const std::vector<writer_entry>& entries, const writer_options& options) {

@@ -90,7 +90,7 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
       if (taken.redo) {
         step.release_directory();
         ahead.abandon();
-        if (taken.out_of_descriptors) ahead.stop_writing();
+        if (taken.short_of_resources) ahead.stop_writing();
         redone = next = static_cast<std::size_t>(taken.entry - entries.data());
         return true;
       }

@@ -49,6 +49,10 @@ class partial_file {
                      const file_handle& file);
   // Takes it out of the register, inside an interruption_hold.
   void release();
+  // Removes the registered file, while it is still open; false when it is
+  // not registered or could not be removed. It takes no memory: the name
+  // was converted when it was registered.
+  bool remove_now();
 
  private:
   static constexpr std::size_t NO_SLOT = ~std::size_t{0};

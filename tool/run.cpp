@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "tool/command_line.hpp"
 #include "tool/make_command.hpp"
@@ -25,8 +26,10 @@ int run_vorn(const std::string& program, const std::vector<std::string>& argumen
       case tool_command::test: return run_test_entries_command(options);
       case tool_command::extract: return run_extract_command(options);
     }
+  } catch (const std::bad_alloc&) {
+    report_line("out of memory");
   } catch (const std::exception& error) {
-    // Out of memory, or a file-system call of the standard library that failed.
+    // A file-system call of the standard library that failed.
     report_line(error.what());
   }
   return EXIT_FAILED;

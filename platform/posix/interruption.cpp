@@ -125,6 +125,12 @@ bool partial_file::register_file(const directory_handle& directory, const std::s
   return false;
 }
 
+bool partial_file::remove_now() {
+  if (slot_ == NO_SLOT) return false;
+  const registered_partial_file& slot = slots[slot_];
+  return ::unlinkat(slot.directory, slot.name, 0) == 0;
+}
+
 void partial_file::release() {
   if (slot_ == NO_SLOT) return;
   slots[slot_].state.store(FREE, std::memory_order_release);

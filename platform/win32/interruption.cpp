@@ -72,6 +72,15 @@ bool partial_file::register_file(const directory_handle& /*directory*/,
   return false;
 }
 
+// Removed as the handle closes.
+bool partial_file::remove_now() {
+  if (slot_ == NO_SLOT) return false;
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = TRUE;
+  return ::SetFileInformationByHandle(slots[slot_].file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
 void partial_file::release() {
   if (slot_ == NO_SLOT) return;
   slots[slot_].state.store(FREE);

@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "archive/writer.hpp"
 #include "platform/fault_injection.hpp"
@@ -74,6 +76,30 @@ TEST(ArchiveOutputFaults, TheNameHoldsTheOldArchiveOrTheNewOne) {
   }
   EXPECT_TRUE(file_flush_failed);
   EXPECT_TRUE(directory_flush_failed);
+}
+
+// Memory that runs short while the workers read and encode (one failed
+// allocation, wherever it falls) has the archive written again by the
+// calling thread alone: the write succeeds, in the bytes one thread writes.
+TEST(ArchiveOutputFaults, MemoryShortBesideTheWorkersEndsAsOneThreadWould) {
+  std::vector<writer_entry> entries{file_entry("large.txt", std::string(1536u << 10, 'l'))};
+  for (int i = 0; i < 16; ++i) entries.push_back(file_entry("f" + std::to_string(i), "text"));
+  const std::string one_thread = build_archive(entries).bytes;
+  writer_options options;
+  options.threads = 4;
+  for (long number = 1;; ++number) {
+    SCOPED_TRACE("allocation " + std::to_string(number));
+    fault_injection::arm(number, ENOMEM, fault_injection::fault_kind::allocation);
+    bool same = false;
+    try {
+      same = build_archive(entries, options).bytes == one_thread;
+    } catch (const std::bad_alloc&) {
+    }
+    const long calls = fault_injection::calls();
+    fault_injection::disarm();
+    EXPECT_TRUE(same);
+    if (calls < number) break;
+  }
 }
 
 }  // namespace
