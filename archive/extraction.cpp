@@ -62,7 +62,10 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
   if (holding_ && components == held_components_) return destination::free;
   holding_ = false;
   if (!target_.is_open()) {
-    if (made > 0) return destination::directory_failed;
+    if (made > 0) {
+      system_error_ = target_error_;
+      return destination::directory_failed;
+    }
     deferred_ = target_error_;
     return destination::free;
   }
@@ -105,11 +108,17 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
         if (make && !may_make) return destination::unmade;
         [[fallthrough]];
       case child_directory::not_directory:
-        if (make) return destination::directory_failed;
+        if (make) {
+          system_error_ = opened == child_directory::missing ? ENOENT : ENOTDIR;
+          return destination::directory_failed;
+        }
         deferred_ = ENOENT_NUMBER;
         return destination::free;
       case child_directory::failed:
-        if (make) return destination::directory_failed;
+        if (make) {
+          system_error_ = errno;
+          return destination::directory_failed;
+        }
         deferred_ = errno;
         return destination::free;
     }
@@ -124,6 +133,7 @@ destination extraction::hold_directories(const std::vector<std::string>& compone
 destination extraction::prepare(const entry_record& entry, bool keep_paths, bool may_make) {
   relative_ = keep_paths ? path_join(entry.dir, entry.name) : entry.name;
   deferred_ = OK;
+  system_error_ = 0;
   link_at_name_ = false;
   if (!is_safe_entry_path(relative_)) {
     deferred_ = EINVAL;
@@ -162,7 +172,10 @@ destination extraction::what_stands(const std::string& name) {
 }
 
 int extraction::extract(const entry_record& entry, progress_fn progress, void* user_data) {
+  system_error_ = 0;
   if (deferred_ != OK || !holding_) {
+    // EINVAL marks a refusal of our own.
+    if (deferred_ != EINVAL) system_error_ = deferred_;
     return entry.is_dir ? ERR_CANT_WRITE : open_error_code(deferred_ != OK ? deferred_ : EINVAL);
   }
   // Memory that runs out on the way ends the entry like any other failure:
@@ -176,7 +189,11 @@ int extraction::extract(const entry_record& entry, progress_fn progress, void* u
 
 // The directory made is kept held: the entries that follow are mostly in it.
 int extraction::extract_directory(const entry_record& entry) {
-  if (names_directory_itself(name_) || !held_.make_directory(name_)) return ERR_CANT_WRITE;
+  if (names_directory_itself(name_)) return ERR_CANT_WRITE;
+  if (!held_.make_directory(name_)) {
+    system_error_ = errno;
+    return ERR_CANT_WRITE;
+  }
   made_last_ = held_components_;
   made_last_.push_back(name_);
   directory_handle& made = made_last_directory_;
@@ -221,18 +238,23 @@ bool directory_stands(const directory_handle& directory, const std::string& name
 // directory (a link to one included), or a file that is read-only or that
 // the system would not let us open for writing, is refused as such an open
 // would be; a read-only file is judged by its own attribute, so that the
-// outcome does not depend on who runs us. A result code.
+// outcome does not depend on who runs us. A result code, with the system's
+// error number where it refused the open.
 int open_output(const directory_handle& directory, const std::string& name, bool only_as_new,
-                output_file& output) {
+                output_file& output, int& system_error) {
   if (names_directory_itself(name)) return ERR_PERMISSION;
   if (output.open(directory, name, placement::at_free_name)) return OK;
-  if (errno != EEXIST || only_as_new) return open_error_code(errno);
+  if (errno != EEXIST || only_as_new) {
+    system_error = errno;
+    return open_error_code(errno);
+  }
   file_status status;
   if (directory_stands(directory, name) ||
       (directory.status(name, status) == 0 && !status.link && (status.mode & MODE_WRITABLE) == 0)) {
     return ERR_PERMISSION;
   }
   if (!directory.can_write_file(name) || !output.open(directory, name, placement::beside)) {
+    system_error = errno;
     return open_error_code(errno);
   }
   return OK;
@@ -274,7 +296,7 @@ decoded_write open_with_room(const directory_handle& directory, const std::strin
                              const entry_record& entry, bool only_as_new, room check,
                              output_file& output) {
   decoded_write outcome;
-  outcome.result = open_output(directory, name, only_as_new, output);
+  outcome.result = open_output(directory, name, only_as_new, output, outcome.system_error);
   if (outcome.result != OK) {
     outcome.short_of_resources = errno == EMFILE || errno == ENFILE;
     outcome.redo = only_as_new && (errno == EEXIST || outcome.short_of_resources);
@@ -289,6 +311,7 @@ decoded_write finished(const entry_record& entry, room checked, output_file& out
                        decoded_write outcome) {
   const bool at_its_name = !output.beside();
   outcome.result = finish_output(entry, checked, output);
+  if (outcome.result == ERR_CANT_WRITE) outcome.system_error = errno;
   outcome.made = outcome.result == OK && at_its_name;
   return outcome;
 }
@@ -311,12 +334,16 @@ decoded_write extraction::write_file(archive_handle& handle, const directory_han
   context.progress = progress;
   context.user_data = user_data;
   outcome.result = transfer_entry(handle, entry, transfer_write, context);
+  if (outcome.result == ERR_DISK_FULL) outcome.system_error = context.write_error;
   if (outcome.result == OK && ~context.crc != entry.crc) outcome.result = ERR_CRC;
   return outcome.result == OK ? finished(entry, room::reserved, output, outcome) : outcome;
 }
 
 int extraction::extract_file(const entry_record& entry, progress_fn progress, void* user_data) {
-  return write_file(handle_, held_, name_, entry, false, progress, user_data).result;
+  const decoded_write written =
+      write_file(handle_, held_, name_, entry, false, progress, user_data);
+  system_error_ = written.system_error;
+  return written.result;
 }
 
 bool extraction::ready_for_writer() const {

@@ -55,6 +55,9 @@ struct decoded_write {
   // The reason for a redo, where it was a want of descriptors or memory,
   // which writing ahead takes: the entries after it are written in turn.
   bool short_of_resources = false;
+  // The system's error number where the failure was a refusal of its own
+  // (an open, a write, the rename), else 0.
+  int system_error = 0;
 };
 
 class extraction {
@@ -96,6 +99,11 @@ class extraction {
 
   // The second step: writes the entry prepared last; a result code.
   int extract(const entry_record& entry, progress_fn progress, void* user_data);
+  // The system's error number behind the last failure of prepare() or
+  // extract() where the system refused a call (a directory made, a file
+  // opened, written or renamed); 0 where it did not, or where the failure
+  // is one of the archive's or of our checks.
+  int system_error() const { return system_error_; }
 
   // True when the entry prepared last may be written elsewhere than here:
   // its directory is held and its name is one a file can take.
@@ -142,6 +150,7 @@ class extraction {
   archive_handle& handle_;
   directory_handle target_;
   int target_error_ = 0;  // errno of the target's failed open
+  int system_error_ = 0;
   // The directory of the entry prepared last, and its components below the
   // target; the next entry in the same place takes it as it is.
   directory_handle held_;

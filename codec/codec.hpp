@@ -33,6 +33,9 @@ struct transfer_context {
   // (a test): an entry decoded ahead may then be replayed without its bytes,
   // each write bringing null data, with crc_precomputed set.
   bool lengths_only = false;
+  // The system's error number where the write function's write failed; a
+  // write cut short without one counts as ENOSPC.
+  int write_error = 0;
 };
 
 // Bytes placed in buffer, 0 when the entry's data is exhausted, -1 on error.

@@ -1,5 +1,7 @@
 #include "codec/transfer.hpp"
 
+#include <cerrno>
+
 #include "codec/crc32.hpp"
 #include "platform/file.hpp"
 
@@ -34,7 +36,9 @@ int transfer_read(void* buffer, std::uint32_t wanted, transfer_context& context)
 
 int transfer_write(const void* data, int length, transfer_context& context) {
   fold_crc(context, data, length);
+  errno = 0;
   const int written = write_descriptor(context.out_fd, data, static_cast<unsigned>(length));
+  if (written != length) context.write_error = errno != 0 ? errno : ENOSPC;
   report_progress(context);
   return written == length ? 1 : 0;
 }

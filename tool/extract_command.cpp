@@ -53,14 +53,18 @@ class extraction_run {
       return outcome::failed;
     }
     target_path_ = console_name(path_join(target_, step_.relative()));
-    if (found == destination::directory_failed) return failed("its directory cannot be made");
+    if (found == destination::directory_failed) {
+      const int error = step_.system_error();
+      return failed(error != 0 ? "its directory cannot be made: " + system_reason(error)
+                               : "its directory cannot be made");
+    }
     if (entry.is_dir != 0) {
       if (found == destination::directory && !step_.link_at_name()) return outcome::already_there;
       if (found != destination::free) {
         return failed(step_.link_at_name() ? "a symbolic link stands there" : "a file stands there");
       }
       const int result = step_.extract(entry, progress_.function(), progress_.user_data());
-      if (result != OK) return failed(result_reason(result));
+      if (result != OK) return failed(reason_of(entry, result));
       made_directories_.push_back(&entry);
       return written(entry);
     }
@@ -109,6 +113,7 @@ class extraction_run {
   // codes come from other failures; a test of the entry tells which it
   // was, so that damaged data get the words vorn test gives them.
   std::string reason_of(const entry_record& entry, int result) const {
+    if (step_.system_error() != 0) return system_reason(step_.system_error());
     if ((result == ERR_CRC || result == ERR_CORRUPT || result == ERR_UNKNOWN) &&
         arc_test(archive_.handle(), entry, nullptr, nullptr) != OK) {
       return DAMAGED_DATA;

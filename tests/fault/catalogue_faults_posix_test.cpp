@@ -25,7 +25,9 @@ using fault_injection::fault_kind;
 TEST(CatalogueFaults, MemoryShortBesideTheWorkersEndsAsOneThreadWould) {
   std::vector<writer_entry> entries;
   for (int i = 0; i < 300; ++i) {
-    entries.push_back(file_entry("f" + std::to_string(i), std::string(2000 + i, 'a' + i % 26)));
+    const auto size = static_cast<std::size_t>(2000 + i);
+    entries.push_back(
+        file_entry("f" + std::to_string(i), std::string(size, static_cast<char>('a' + i % 26))));
   }
   testing::temp_dir dir;
   testing::write_file(dir.path() / "archive", build_archive(entries).bytes);

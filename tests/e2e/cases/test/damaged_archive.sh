@@ -19,8 +19,14 @@ for ((length = start - 4; length < size; ++length)); do
   program=$work/bin/cut$relative$suffix
   head -c "$length" "$SFX" >"$program"
   chmod +x "$program"
-  status=0
-  message=$("${emulator[@]}" "$program" tq 2>&1 >/dev/null | tr -d '\r') || status=$?
+  # Under Wine the host's loader may fail as the process ends, after the
+  # program's own run ("Inconsistency detected by ld.so", status 127): a
+  # test leaves nothing behind, so such a run is made again.
+  for _ in 1 2 3; do
+    status=0
+    message=$("${emulator[@]}" "$program" tq 2>&1 >/dev/null | tr -d '\r') || status=$?
+    [[ "$message" == *"Inconsistency detected by ld.so"* ]] || break
+  done
   rm "$program"
   # The message without the program's own path, which differs from cut to cut.
   outcome="status $status, ${message#"$(program_path "$program"): "}"
