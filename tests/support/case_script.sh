@@ -9,6 +9,18 @@ skip() {
   exit 77
 }
 
+# Limits the (sub)shell it runs in to $1 descriptors, all of them for the
+# commands that follow: what the test runner leaves open (its log, other
+# tests' pipes) is closed first.
+limit_descriptors() {
+  local open_descriptor
+  for open_descriptor in /proc/$BASHPID/fd/*; do
+    open_descriptor=${open_descriptor##*/}
+    [ "$open_descriptor" -le 2 ] || eval "exec $open_descriptor>&-" 2>/dev/null || true
+  done
+  ulimit -n "$1"
+}
+
 run_case_script() {
   local status=0
   (

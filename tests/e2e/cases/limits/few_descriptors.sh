@@ -8,13 +8,7 @@
 [ -n "${VORN_THREADS:-}" ] || export VORN_THREADS=16
 make_sfx threads
 (
-  # What the test runner leaves open (its log, other tests' pipes) is closed
-  # first, so that the eight are the program's own.
-  for open_descriptor in /proc/$BASHPID/fd/*; do
-    open_descriptor=${open_descriptor##*/}
-    [ "$open_descriptor" -le 2 ] || eval "exec $open_descriptor>&-" 2>/dev/null || true
-  done
-  ulimit -n 8
+  limit_descriptors 8
   for run in 1 2 3 4 5 6 7 8 9 10; do
     sfx tq
     sfx eqw=out$run

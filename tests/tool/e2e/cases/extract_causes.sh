@@ -10,13 +10,7 @@ mkdir -p out/tree
 vorn extract -q -C out a.vorn
 mkdir few
 (
-  # What the test runner leaves open is closed first, so that the limit
-  # counts the program's own.
-  for open_descriptor in /proc/$BASHPID/fd/*; do
-    open_descriptor=${open_descriptor##*/}
-    [ "$open_descriptor" -le 2 ] || eval "exec $open_descriptor>&-" 2>/dev/null || true
-  done
-  ulimit -n 5
+  limit_descriptors 5
   vorn extract -q -C few a.vorn
 )
 find out few | sort

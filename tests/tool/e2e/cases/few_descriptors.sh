@@ -12,13 +12,7 @@ put tree/large.txt "$(seq 1 300000)"
 put tree/larger.txt "$(seq 1 500000)"
 touch -m -d @1600000000 tree tree/d*
 (
-  # What the test runner leaves open (its log, other tests' pipes) is closed
-  # first, so that the eight are the program's own.
-  for open_descriptor in /proc/$BASHPID/fd/*; do
-    open_descriptor=${open_descriptor##*/}
-    [ "$open_descriptor" -le 2 ] || eval "exec $open_descriptor>&-" 2>/dev/null || true
-  done
-  ulimit -n 8
+  limit_descriptors 8
   vorn sfx -q -j1 --no-atime --no-ctime one.sfx tree
   vorn sfx -q -j8 --no-atime --no-ctime eight.sfx tree
   vorn create -q -j8 --no-atime --no-ctime eight.vorn tree
