@@ -20,12 +20,15 @@ for ((length = start - 4; length < size; ++length)); do
   head -c "$length" "$SFX" >"$program"
   chmod +x "$program"
   # Under Wine the host's loader may fail as the process ends, after the
-  # program's own run ("Inconsistency detected by ld.so", status 127): a
-  # test leaves nothing behind, so such a run is made again.
+  # program's own run ("Inconsistency detected by ld.so", status 127), and on
+  # a loaded machine a run has ended once with status 1 and nothing on its
+  # streams. Every cut is refused with a message, and a test leaves nothing
+  # behind, so such a run is made again: a program that really says nothing
+  # says nothing each time.
   for _ in 1 2 3; do
     status=0
     message=$("${emulator[@]}" "$program" tq 2>&1 >/dev/null | tr -d '\r') || status=$?
-    [[ "$message" == *"Inconsistency detected by ld.so"* ]] || break
+    [[ -z "$message" || "$message" == *"Inconsistency detected by ld.so"* ]] || break
   done
   rm "$program"
   # The message without the program's own path, which differs from cut to cut.
