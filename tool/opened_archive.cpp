@@ -117,28 +117,27 @@ bool opened_archive::spool_standard_input() {
 void opened_archive::open_spooled() {
   file_handle& file = spooled_->file();
   const int opened = arc_open_file(&handle_, file, spooled_->path());
-  if (opened == OK || opened == ERR_BAD_STUB) {
-    opened_with(opened);
-    return;
+  if (opened == ERR_BAD_STUB) {
+    report_damaged_stub();
+  } else if (opened != OK) {
+    report_cannot("read", name_, refusal(file, opened));
   }
-  report_cannot("read", name_, refusal(file, opened));
 }
 
 void opened_archive::open(const std::string& path) {
   const int opened = arc_open(&handle_, path, ARC_READ_ONLY | ARC_DENY_WRITE);
-  if (opened == OK || opened == ERR_BAD_STUB) {
-    opened_with(opened);
-    return;
+  if (opened == ERR_BAD_STUB) {
+    report_damaged_stub();
+  } else if (opened != OK) {
+    file_handle file;
+    file.open(path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ);
+    report_cannot("read", name_, refusal(file, opened));
   }
-  file_handle file;
-  file.open(path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ);
-  report_cannot("read", name_, refusal(file, opened));
 }
 
-void opened_archive::opened_with(int code) {
-  if (code != ERR_BAD_STUB) return;
+void opened_archive::report_damaged_stub() {
   stub_damaged_ = true;
-  report_failure(name_, result_reason(code));
+  report_failure(name_, result_reason(ERR_BAD_STUB));
 }
 
 std::string opened_archive::refusal(file_handle& file, int code) const {

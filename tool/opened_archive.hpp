@@ -38,8 +38,8 @@ class opened_archive {
   bool spool_standard_input();
   void open_spooled();
   void open(const std::string& path);
-  // What arc_open's OK or ERR_BAD_STUB leaves to say.
-  void opened_with(int code);
+  // The catalogue is there, but the stub's CRC-32 does not match.
+  void report_damaged_stub();
   // What an archive that does not open is, in words; `file` holds its
   // bytes, when they can be read.
   std::string refusal(file_handle& file, int code) const;
