@@ -108,13 +108,7 @@ bool output_file::commit_durably() {
 void output_file::discard() {
   if (directory_ == nullptr) return;
   const interruption_hold hold;
-  if (name_removed_) {
-    file_.close();
-    name_removed_ = false;
-    directory_ = nullptr;
-    return;
-  }
-  const bool removed = partial_.remove_now();
+  const bool removed = name_removed_ || partial_.remove_now();
   file_.close();
   if (!removed) {
     try {
@@ -123,6 +117,7 @@ void output_file::discard() {
     }
   }
   partial_.release();
+  name_removed_ = false;
   directory_ = nullptr;
 }
 
