@@ -26,8 +26,12 @@ constexpr int PROBE_NAME_COUNT = 1000;
 
 bool check_free_space(const directory_handle& target_directory, const archive_handle& handle) {
   if (!target_directory.is_open()) return false;
+  // An entry that declares more than its data can decode to is refused
+  // before it takes any room.
   std::uint64_t total = 0;
-  for (const entry_record& entry : handle.entries) total += entry.original_size;
+  for (const entry_record& entry : handle.entries) {
+    if (declared_size_possible(entry)) total += entry.original_size;
+  }
 
   // Made exclusively: a name that appeared meanwhile, or a dangling link,
   // is passed over rather than followed or truncated.
