@@ -188,10 +188,18 @@ int extraction::extract(const entry_record& entry, progress_fn progress, void* u
 }
 
 // The directory made is kept held: the entries that follow are mostly in it.
+// One that is already there, from an earlier extraction say, is the entry's
+// as it stands: it gets none of the entry's properties, which are for a
+// directory made for it. A link or anything else at the name fails.
 int extraction::extract_directory(const entry_record& entry) {
   if (names_directory_itself(name_)) return ERR_CANT_WRITE;
   if (!held_.make_directory(name_)) {
     system_error_ = errno;
+    file_status status;
+    if (held_.status(name_, status) == 0 && !status.link && (status.mode & MODE_DIRECTORY) != 0) {
+      system_error_ = 0;
+      return OK;
+    }
     return ERR_CANT_WRITE;
   }
   made_last_ = held_components_;

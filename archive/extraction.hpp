@@ -130,6 +130,8 @@ class extraction {
 
   // The target directory, held; closed when it could not be opened.
   const directory_handle& target() const { return target_; }
+  // The error number of its failed open, 0 when it is held.
+  int target_error() const { return target_error_; }
 
  private:
   friend int arc_extract(archive_handle*, const entry_record&, std::string, progress_fn, void*);
