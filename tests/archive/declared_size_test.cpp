@@ -19,6 +19,7 @@
 #include "archive/writer.hpp"
 #include "codec/worker_pool.hpp"
 #include "tests/support/image_edit.hpp"
+#include "tests/support/legacy_builder.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/tree_snapshot.hpp"
 
@@ -96,6 +97,37 @@ INSTANTIATE_TEST_SUITE_P(
         // One stored block of 3 bytes decodes to 32,768 bytes at most.
         size_case{"VorFewerWithinTheBound", method_policy::vor, 3, 32768},
         size_case{"VorMoreThanItsBlockHolds", method_policy::vor, 3, 32769}));
+
+// The legacy layout's sizes are checked as the current one's; a directory
+// entry's data are tested like any other's, while extracting it makes the
+// directory alone.
+TEST(DeclaredSizeLegacy, SizesAreCheckedAsInTheCurrentLayout) {
+  testing::legacy_entry fewer = testing::legacy_file("fewer", text_of(45000));
+  fewer.original_size = 100;
+  testing::legacy_entry more = testing::legacy_file("more", "abc");
+  more.original_size = 4;
+  testing::legacy_entry directory = testing::legacy_directory("d");
+  directory.original_size = 5;
+  const testing::temp_dir dir;
+  testing::write_file(dir.path() / "archive",
+                      testing::legacy_archive({fewer, more, directory,
+                                               testing::legacy_file("true", "true")}));
+  archive_handle* handle = nullptr;
+  ASSERT_EQ(arc_open(&handle, dir.internal("archive"), 0x105), OK);
+  ASSERT_EQ(handle->entries.size(), 4u);
+  std::vector<int> tested;
+  std::vector<int> extracted;
+  for (const entry_record& entry : handle->entries) {
+    tested.push_back(arc_test(handle, entry, nullptr, nullptr));
+    extracted.push_back(arc_extract(handle, entry, dir.internal("out-" + entry.name), nullptr, nullptr));
+  }
+  arc_close(handle);
+  EXPECT_EQ(tested, (std::vector<int>{ERR_CRC, ERR_CRC, ERR_CRC, OK}));
+  EXPECT_EQ(extracted, (std::vector<int>{ERR_CRC, ERR_CRC, OK, OK}));
+  EXPECT_FALSE(fs::exists(dir.path() / "out-fewer"));
+  EXPECT_FALSE(fs::exists(dir.path() / "out-more"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "out-d"));
+}
 
 // The data that decode to the most bytes for their size are never taken
 // for a lie.
