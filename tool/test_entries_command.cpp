@@ -8,6 +8,7 @@
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
 
@@ -35,6 +36,7 @@ int run_test_entries_command(const tool_options& options) {
     } else if (options.talk == verbosity::verbose) {
       erase_progress_line();
       std::printf("OK  %s\n", entry_display_name(*entry).c_str());
+      if (standard_output_failed()) return EXIT_FAILED;
     }
   }
   bar.reset();
