@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "archive/entry_output.hpp"
 #include "archive/entry_transfer.hpp"
 #include "codec/result_code.hpp"
 
@@ -35,11 +36,11 @@ struct write_ahead::write_job final : pool_job {
   // others hold, leaves the entry to its turn, as a want of descriptors does.
   void run(unsigned /*worker*/) override {
     try {
-      written = decoded ? extraction::write_decoded(directory, name, entry, decoded->transfer,
+      written = decoded ? write_decoded_entry(directory, name, entry, decoded->transfer,
                                                     decoded->result)
-                        : extraction::write_read(handle, directory, name, entry);
+                        : write_read_entry(handle, directory, name, entry);
     } catch (const std::bad_alloc&) {
-      written = decoded_write{};
+      written = write_outcome{};
       written.result = ERR_NO_MEMORY;
       written.redo = true;
       written.short_of_resources = true;
@@ -53,7 +54,7 @@ struct write_ahead::write_job final : pool_job {
   const std::string relative;
   std::string display;
   std::unique_ptr<decode_ahead::decoded_entry> decoded;  // null: read by the stored method
-  decoded_write written;
+  write_outcome written;
   bool done = false;  // written already, by the calling thread: not for the writers
 };
 
@@ -121,7 +122,7 @@ write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
   started_.pop_front();
   --submitted_;
   job->wait();
-  const decoded_write& written = job->written;
+  const write_outcome& written = job->written;
   if (progress != nullptr && !written.redo) {
     for (const unsigned permille : written.progress) progress(permille, job->display.data());
   }

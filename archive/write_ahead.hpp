@@ -51,7 +51,7 @@ class write_ahead {
     std::string relative;  // the entry's path below the target
     const entry_record* entry = nullptr;
     // Nothing is left of the writer's attempt, and it is no failure of the
-    // entry's (see decoded_write::redo): the caller undoes the entries
+    // entry's (see write_outcome::redo): the caller undoes the entries
     // started after it and goes on from it, extracting it itself.
     bool redo = false;
     bool short_of_resources = false;
