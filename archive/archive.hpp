@@ -113,6 +113,13 @@ inline std::int64_t data_position(const entry_record& entry) {
   return entry.header_pos + entry.header_size;
 }
 
+// True when the entry's data run past the end of the archive's bytes, which
+// the catalogue alone does not notice.
+inline bool data_cut_short(const archive_handle& handle, const entry_record& entry) {
+  return data_position(entry) + static_cast<std::int64_t>(entry.compressed_size) >
+         handle.archive_end;
+}
+
 // True when the entry's data could decode to as many bytes as it declares.
 // One whose data cannot is damaged: it is refused as data that fail their
 // CRC-32 are, before any room is sought or anything decoded for it.

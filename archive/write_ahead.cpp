@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "archive/entry_output.hpp"
+#include "archive/decode_ahead.hpp"
 #include "archive/entry_transfer.hpp"
 #include "codec/result_code.hpp"
 
@@ -24,13 +24,13 @@ constexpr std::size_t BATCH = 16;
 
 struct write_ahead::write_job final : pool_job {
   write_job(archive_handle& archive, const extraction& step, const entry_record& record,
-            std::string shown)
+            std::size_t place)
       : handle(archive),
         entry(record),
+        turn(place),
         directory(step.directory()),
         name(step.name()),
-        relative(step.relative()),
-        display(std::move(shown)) {}
+        relative(step.relative()) {}
 
   // A job must not throw. Memory that runs out on a writer, beside what the
   // others hold, leaves the entry to its turn, as a want of descriptors does.
@@ -49,10 +49,10 @@ struct write_ahead::write_job final : pool_job {
 
   archive_handle& handle;
   const entry_record& entry;
+  const std::size_t turn;
   const directory_handle directory;
   const std::string name;
-  const std::string relative;
-  std::string display;
+  std::string relative;
   std::unique_ptr<decode_ahead::decoded_entry> decoded;  // null: read by the stored method
   write_outcome written;
   bool done = false;  // written already, by the calling thread: not for the writers
@@ -75,7 +75,7 @@ bool write_ahead::full() const { return started_.size() >= MOST_OWED; }
 
 // Stored data are read on the writer, by positional reads that leave the
 // archive's position alone; VOR data must have been decoded ahead.
-bool write_ahead::start(const extraction& step, const entry_record& entry, std::string display) {
+bool write_ahead::start(const extraction& step, const entry_record& entry, std::size_t turn) {
   if (!writers_ || entry.is_dir || !step.ready_for_writer()) return false;
   std::unique_ptr<decode_ahead::decoded_entry> decoded;
   decode_ahead* workers = nullptr;
@@ -88,7 +88,7 @@ bool write_ahead::start(const extraction& step, const entry_record& entry, std::
     return false;
   }
   try {
-    started_.push_back(std::make_unique<write_job>(handle_, step, entry, std::move(display)));
+    started_.push_back(std::make_unique<write_job>(handle_, step, entry, turn));
   } catch (const std::bad_alloc&) {
     if (decoded) workers->retire(std::move(decoded));
     return false;
@@ -106,8 +106,9 @@ void write_ahead::submit_all() {
   }
 }
 
-void write_ahead::add_made(const extraction& step, const entry_record& entry, int result) {
-  started_.push_back(std::make_unique<write_job>(handle_, step, entry, std::string()));
+void write_ahead::add_made(const extraction& step, const entry_record& entry, std::size_t turn,
+                           int result) {
+  started_.push_back(std::make_unique<write_job>(handle_, step, entry, turn));
   write_job& job = *started_.back();
   job.done = true;
   job.written.result = result;
@@ -116,18 +117,13 @@ void write_ahead::add_made(const extraction& step, const entry_record& entry, in
 
 // Every entry started goes to the writers first, so that none of them waits
 // idle while the oldest is written.
-write_ahead::outcome write_ahead::take_oldest(progress_fn progress) {
+write_ahead::outcome write_ahead::take_oldest() {
   submit_all();
   std::unique_ptr<write_job> job = std::move(started_.front());
   started_.pop_front();
   --submitted_;
   job->wait();
-  const write_outcome& written = job->written;
-  if (progress != nullptr && !written.redo) {
-    for (const unsigned permille : written.progress) progress(permille, job->display.data());
-  }
-  outcome taken{written.result, job->relative, &job->entry, written.redo,
-                written.short_of_resources};
+  outcome taken{std::move(job->written), &job->entry, job->turn, std::move(job->relative)};
   give_back(*job);
   return taken;
 }

@@ -1,17 +1,13 @@
 #pragma once
-// Files written on threads of their own while the caller goes on with the
-// entries after them, with everything the caller shows what writing them
-// one by one would show.
+// Files written on writer threads while an extraction run goes on with the
+// entries after them (archive/extraction_run says how the run keeps what
+// one thread would show).
 //
 // An entry goes to a writer only when its data were decoded ahead (or are
 // stored, and read on the writer), its directory was there and nothing
-// stands at its name, so that preparing it changed nothing on disk. The writer opens, writes, dates and commits the
-// file. The caller takes each entry's outcome in turn, oldest first, with
-// the progress reports that writing it at that moment would have made, and
-// prints what it would have printed. Before it prints or asks anything
-// else, or makes anything on disk, it takes every outcome still owed. When
-// an outcome ends the run, the entries started after it are undone: the
-// files they made are removed, as if they had never been attempted.
+// stood at its name, so that preparing it changed nothing on disk. The
+// writer opens, writes, dates and commits the file, only ever at a free
+// name. The run takes each outcome in turn, oldest first.
 
 #include <cstddef>
 #include <deque>
@@ -19,7 +15,7 @@
 #include <string>
 
 #include "archive/archive.hpp"
-#include "archive/decode_ahead.hpp"
+#include "archive/entry_output.hpp"
 #include "archive/extraction.hpp"
 #include "codec/worker_pool.hpp"
 
@@ -35,31 +31,26 @@ class write_ahead {
   write_ahead& operator=(const write_ahead&) = delete;
 
   // Starts writing `entry`, prepared last in `step` and found free, on a
-  // writer; false when it must be extracted at its turn instead. `display`
-  // is the user data its progress reports will carry.
-  bool start(const extraction& step, const entry_record& entry, std::string display);
-  // Counts a directory entry that the caller has just made itself, at its
-  // place among the entries started, with its result: undone (removed) if
-  // an entry before it ends the run.
-  void add_made(const extraction& step, const entry_record& entry, int result);
+  // writer; false when it must be extracted at its turn instead. `turn` is
+  // its place in the run.
+  bool start(const extraction& step, const entry_record& entry, std::size_t turn);
+  // Counts a directory entry that the run has just made itself, with its
+  // result, at its place among the entries started: undone (removed) if an
+  // entry before it ends the run.
+  void add_made(const extraction& step, const entry_record& entry, std::size_t turn, int result);
   bool owed() const { return !started_.empty(); }
   // True when no more should be started before the oldest is taken.
   bool full() const;
 
   struct outcome {
-    int result = 0;
-    std::string relative;  // the entry's path below the target
+    write_outcome written;
     const entry_record* entry = nullptr;
-    // Nothing is left of the writer's attempt, and it is no failure of the
-    // entry's (see write_outcome::redo): the caller undoes the entries
-    // started after it and goes on from it, extracting it itself.
-    bool redo = false;
-    bool short_of_resources = false;
+    std::size_t turn = 0;
+    std::string relative;  // the entry's path below the target
   };
-  // Waits for the oldest entry started and gives extraction's result for
-  // it, having reported its progress through `progress` (none when null).
-  outcome take_oldest(progress_fn progress);
-  // Undoes every entry started and not yet taken.
+  // Waits for the oldest entry started and gives its outcome.
+  outcome take_oldest();
+  // Undoes every entry started and not yet taken, the newest first.
   void abandon();
   // True while entries may be started.
   bool writing() const { return writers_ != nullptr; }

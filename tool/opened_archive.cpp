@@ -50,8 +50,7 @@ opened_archive::~opened_archive() {
 }
 
 bool opened_archive::cut_short(const entry_record& entry) const {
-  return entry.header_pos + entry.header_size + static_cast<std::int64_t>(entry.compressed_size) >
-         handle_->archive_end;
+  return data_cut_short(*handle_, entry);
 }
 
 std::string opened_archive::readable_path(const std::string& typed) {
