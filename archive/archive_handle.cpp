@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -5,21 +6,46 @@
 #include <utility>
 
 #include "archive/archive.hpp"
-#include "archive/decode_ahead.hpp"
 #include "archive/catalogue.hpp"
+#include "archive/decode_ahead.hpp"
 #include "archive/result_code.hpp"
+#include "codec/worker_pool.hpp"
 
 namespace vorn {
 namespace {
 
 constexpr std::uint32_t KNOWN_FLAGS = ARC_READ_ONLY | ARC_CREATE | ARC_DENY_WRITE | ARC_MODE_256;
 
+bool any_vor_entry(const std::vector<entry_record>& entries, std::size_t from) {
+  return std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end(),
+                     [](const entry_record& entry) { return entry.method == METHOD_VOR; });
+}
+
+// Entries to be tested or extracted in their order start decoding on the
+// workers while the rest of the catalogue is read; nothing is decoded for
+// a damaged stub, on which no command runs.
+struct early_decoding {
+  bool keep_bytes;
+  decode_ahead* workers = nullptr;
+
+  static void entries_read(archive_handle& handle, std::size_t first, bool stub_ok, void* self) {
+    auto& early = *static_cast<early_decoding*>(self);
+    if (!stub_ok) return;
+    if (early.workers == nullptr && any_vor_entry(handle.entries, first)) {
+      early.workers = decoding_workers(handle, early.keep_bytes);
+    }
+    if (early.workers != nullptr) early.workers->schedule_read_entries();
+  }
+};
+
 // The workers that decode while the catalogue is read take memory that
 // reading it may need: memory running short beside them has them let go and
 // the catalogue read again by this thread alone.
 bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
   try {
-    return read_catalogue(handle, use);
+    if (use == catalogue_use::listing || decode_threads() <= 1) return read_catalogue(handle);
+    early_decoding early{use == catalogue_use::extracting_in_order};
+    return read_catalogue(handle, early_decoding::entries_read, &early);
   } catch (const std::bad_alloc&) {
     if (!handle.ahead) throw;
   }
@@ -27,7 +53,7 @@ bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
   handle.alone = true;
   std::vector<entry_record>().swap(handle.entries);
   handle.all_known = 1;
-  return read_catalogue(handle, catalogue_use::listing);
+  return read_catalogue(handle);
 }
 
 // Reads the catalogue of the archive whose file the handle holds open.

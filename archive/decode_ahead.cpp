@@ -9,6 +9,7 @@
 #include "codec/memory_transfer.hpp"
 #include "codec/transfer.hpp"
 #include "codec/vor_decoder.hpp"
+#include "codec/worker_pool.hpp"
 
 namespace vorn {
 namespace {
@@ -45,6 +46,20 @@ std::size_t size_class(std::size_t capacity) {
 }
 
 }  // namespace
+
+// Made at the first need, and only once it is asked for: a run on one
+// thread never makes it.
+decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes) {
+  if (handle.alone) return nullptr;
+  if (!handle.ahead) {
+    try {
+      handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads(), keep_bytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return handle.ahead->workers() > 0 ? handle.ahead.get() : nullptr;
+}
 
 decode_ahead::decoded_entry::decoded_entry(std::size_t entry_index, const entry_record& record,
                                            file_handle& archive, bool keep_bytes)

@@ -126,4 +126,9 @@ class decode_ahead {
   parallel_decoder decoder_;  // last, so its threads stop before the rest goes
 };
 
+// The handle's workers that decode entries ahead of their turn, or null
+// where none could start (the calling thread then decodes). The first call
+// makes them, keeping the bytes decoded ahead or only counting them.
+decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes);
+
 }  // namespace vorn

@@ -1,7 +1,3 @@
-// Testing one entry, and the codec path that extraction (archive/extraction)
-// shares with it: the two differ only in the write adapter and in what the
-// result means.
-
 #include "archive/entry_transfer.hpp"
 
 #include <cstdint>
@@ -15,20 +11,6 @@
 #include "codec/worker_pool.hpp"
 
 namespace vorn {
-
-// Made at the first need, and only once it is asked for: a run on one
-// thread never makes it.
-decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes) {
-  if (handle.alone) return nullptr;
-  if (!handle.ahead) {
-    try {
-      handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads(), keep_bytes);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  }
-  return handle.ahead->workers() > 0 ? handle.ahead.get() : nullptr;
-}
 
 int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn write,
                    transfer_context& context) {
@@ -81,29 +63,6 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
 
 bool declared_size_possible(const entry_record& entry) {
   return entry.original_size <= most_decoded_size(entry.method, entry.compressed_size);
-}
-
-entry_test test_entry(archive_handle& handle, const entry_record& entry, progress_fn progress,
-                      void* user_data) {
-  transfer_context context;
-  context.progress = progress;
-  context.user_data = user_data;
-  context.lengths_only = true;
-  const int result = transfer_entry(handle, entry, transfer_test, context);
-  entry_test tested;
-  tested.wrong_size = context.wrong_size;
-  if (result == ERR_NO_MEMORY || result == ERR_NOT_SUPPORTED) {
-    tested.result = result;
-  } else if (result != OK || ~context.crc != entry.crc) {
-    tested.result = ERR_CRC;
-  }
-  return tested;
-}
-
-int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,
-             void* user_data) {
-  if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
-  return test_entry(*handle, entry, progress, user_data).result;
 }
 
 }  // namespace vorn

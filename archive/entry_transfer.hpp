@@ -7,14 +7,6 @@
 
 namespace vorn {
 
-class decode_ahead;
-
-// The handle's workers that decode entries ahead of their turn, or null
-// where none could start (the calling thread then decodes). The first call
-// makes them, keeping the bytes decoded ahead or only counting them (see
-// decode_ahead).
-decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes);
-
 // Runs the entry's data through its codec into `write`, with the context's
 // output, progress and user data as the caller set them; `write` gets no
 // byte past the entry's declared size. Returns the codec's result,

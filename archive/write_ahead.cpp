@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "archive/decode_ahead.hpp"
-#include "archive/entry_transfer.hpp"
 #include "codec/result_code.hpp"
 
 namespace vorn {
