@@ -33,23 +33,16 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   decode_ahead* workers = possible && entry.method == METHOD_VOR && decode_threads() > 1
                               ? decoding_workers(handle, !context.lengths_only)
                               : nullptr;
-  void* state = nullptr;
+  codec_state state;
   if (possible && workers == nullptr) {
-    const int created = ops->create(&state);
+    const int created = state.create(*ops);
     if (created != OK) return created;
   }
-  struct state_owner {
-    const codec_ops& ops;
-    void* state;
-    ~state_owner() {
-      if (state != nullptr) ops.destroy(state);
-    }
-  } owner{*ops, state};
 
   if (context.progress != nullptr) context.progress(0, context.user_data);
   const int result = !possible          ? ERR_CRC
                      : workers != nullptr ? workers->run(entry, write, context)
-                                          : ops->run(state, transfer_read, write, context);
+                                          : ops->run(state.get(), transfer_read, write, context);
   if (context.progress != nullptr && entry.compressed_size == 0) {
     context.progress(1000, context.user_data);
   }
