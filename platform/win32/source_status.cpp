@@ -3,7 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "platform/text.hpp"
+#include "platform/win32/wide_names.hpp"
 
 namespace vorn {
 
@@ -40,8 +40,8 @@ void fill_status(DWORD attributes, const FILETIME& creation, const FILETIME& acc
 }
 
 // What a reparse point leads to: the handle opens the target.
-bool query_target(const std::string& native_path, source_status& status) {
-  const HANDLE file = ::CreateFileA(native_path.c_str(), 0,
+bool query_target(const std::wstring& native_path, source_status& status) {
+  const HANDLE file = ::CreateFileW(native_path.c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -58,9 +58,9 @@ bool query_target(const std::string& native_path, source_status& status) {
 }  // namespace
 
 bool query_source_status(const std::string& path, bool follow_links, source_status& status) {
-  const std::string native_path = to_native(path);
+  const std::wstring native_path = win32::system_path(path);
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (::GetFileAttributesExA(native_path.c_str(), GetFileExInfoStandard, &data) == 0) return false;
+  if (::GetFileAttributesExW(native_path.c_str(), GetFileExInfoStandard, &data) == 0) return false;
   if (follow_links && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return query_target(native_path, status);
   }
