@@ -17,6 +17,7 @@
 #include "archive/writer.hpp"
 #include "platform/console.hpp"
 #include "platform/native_path.hpp"
+#include "platform/print.hpp"
 #include "platform/source_status.hpp"
 #include "platform/standard_streams.hpp"
 #include "platform/text.hpp"
@@ -153,11 +154,12 @@ void print_summary(std::FILE* stream, const std::string& output, const written_a
     if (entry.is_dir == 0) ++files;
     data += entry.original_size;
   }
-  std::fprintf(stream, "%s: %zu %s, %zu %s, %llu bytes of data in %llu bytes\n",
-               without_control_bytes(output).c_str(), files, files == 1 ? "file" : "files",
-               written.entries.size() - files,
-               written.entries.size() - files == 1 ? "directory" : "directories",
-               static_cast<unsigned long long>(data), static_cast<unsigned long long>(size));
+  const std::size_t directories = written.entries.size() - files;
+  print_text(stream, without_control_bytes(output) + ": " + std::to_string(files) +
+                         (files == 1 ? " file, " : " files, ") + std::to_string(directories) +
+                         (directories == 1 ? " directory, " : " directories, ") +
+                         std::to_string(data) + " bytes of data in " + std::to_string(size) +
+                         " bytes\n");
 }
 
 // The checks that need no walk of the tree; false after reporting.
@@ -302,11 +304,9 @@ int run_make_command(const tool_options& options, const std::string& program) {
     // standard error.
     std::FILE* listing = to_standard_output ? stderr : stdout;
     if (options.talk == verbosity::verbose) {
-      std::fputs(listing_heading(true).c_str(), listing);
-      for (const entry_record& entry : written.entries) {
-        std::fputs(listing_line(entry, true).c_str(), listing);
-      }
-      std::fputs(listing_totals(written.entries, true).c_str(), listing);
+      print_text(listing, listing_heading(true));
+      for (const entry_record& entry : written.entries) print_text(listing, listing_line(entry, true));
+      print_text(listing, listing_totals(written.entries, true));
     }
     if (options.talk != verbosity::quiet) {
       print_summary(listing, shown_output, written, sink.position());

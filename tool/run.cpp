@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/print.hpp"
 #include "tool/command_line.hpp"
 #include "tool/make_command.hpp"
 #include "tool/read_commands.hpp"
@@ -13,8 +14,8 @@ namespace vorn {
 
 int run_vorn(const std::string& program, const std::vector<std::string>& arguments) {
   const parsed_command_line parsed = parse_command_line(arguments);
-  std::fputs(parsed.output.c_str(), stdout);
-  std::fputs(parsed.error.c_str(), stderr);
+  print_text(stdout, parsed.output);
+  print_text(stderr, parsed.error);
   if (!parsed.run) return parsed.exit_status;
 
   const tool_options& options = parsed.options;
