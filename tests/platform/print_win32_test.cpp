@@ -1,0 +1,61 @@
+// Text printed to a file on Windows: the ANSI code page's bytes, '?' for
+// each character it lacks. The cases need code page 932, which the test
+// runs under Wine have.
+
+#include "platform/print.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace vorn {
+namespace {
+
+std::string printed(const std::string& text) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
+  if (stream == nullptr) return "no temporary file";
+  print_text(stream.get(), text);
+  std::rewind(stream.get());
+  std::string bytes(64, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream.get()));
+  return bytes;
+}
+
+TEST(PrintTextWin32, GivesTheCodePagesBytesAndNoLookAlike) {
+  if (printed("\xE3\x81\x82") != "\x82\xA0") GTEST_SKIP() << "the ANSI code page is not 932";
+  const struct {
+    std::string text;
+    std::string bytes;
+  } cases[] = {
+      {"plain ~\\", "plain ~\\"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},
+      {"\xEF\xBD\xB1", "\xB1"},  // half-width katakana, one byte
+      // Code page 932 has no e acute and no yen sign of its own: the
+      // system's look-alikes, e and the backslash, would mislead.
+      {"caf\xC3\xA9", "caf?"},
+      {"..\xC2\xA5x", "..?x"},
+      {"\xF0\x9F\x9A\x80.txt", "?.txt"},
+      {"a\xFF" "b", "a?b"},
+      {"x\xE3\x81", "x??"},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(printed(test.text), test.bytes) << test.text;
+  }
+  EXPECT_EQ(printed_width("\xE6\x97\xA5\xE6\x9C\xAC.txt"), 8u);
+}
+
+TEST(PrintToWin32, FormatsBeforeConverting) {
+  if (printed("\xE3\x81\x82") != "\x82\xA0") GTEST_SKIP() << "the ANSI code page is not 932";
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
+  ASSERT_NE(stream, nullptr);
+  print_to(stream.get(), "[%s] %u\n", "\xE6\x97\xA5", 7u);
+  std::rewind(stream.get());
+  char line[32] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, stream.get()), nullptr);
+  EXPECT_STREQ(line, "[\x93\xFA] 7\n");
+}
+
+}  // namespace
+}  // namespace vorn
