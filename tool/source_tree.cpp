@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "archive/writer_error.hpp"
+#include "platform/directory_listing.hpp"
 #include "platform/file.hpp"
 #include "platform/native_path.hpp"
 #include "platform/paths.hpp"
@@ -245,15 +246,12 @@ class tree_walker {
       }
     }
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-      names.push_back(native_string(it->path().filename()));
-    }
-    if (error && contents_only) {
+    const bool listed = list_directory(from_native(source_text), names);
+    if (!listed && contents_only) {
       tree_.errors.push_back({source_text, "its contents cannot be listed", {}, {}});
       return;
     }
-    if (error) {
+    if (!listed) {
       skip(source_text, status.kind, "its contents cannot be listed", omission::unreadable);
       return;
     }
