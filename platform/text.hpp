@@ -31,7 +31,8 @@ inline constexpr std::uint8_t CODESET_EUCJP = 18;
 // that byte (archives store their separator as NUL, which reads as '\'), so
 // a user's path with a backslash in a name is used as given. On Windows the
 // native form is the name the system will hold, which differs from the
-// internal one only where that is no valid UTF-8 (platform/win32/wide_names).
+// internal one only where that is no valid UTF-8 (platform/win32/wide_names),
+// and a '/' of a native path, a separator there too, is '\' inside.
 inline constexpr char NATIVE_BACKSLASH = '\0';
 void to_native(const std::string& utf8, std::string& out);
 void from_native(const std::string& native, std::string& out);

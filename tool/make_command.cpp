@@ -170,7 +170,7 @@ bool output_can_be_written(const tool_options& options, bool to_standard_output)
                   "a terminal, which an archive would garble; redirect it to a file or a pipe");
     return false;
   }
-  if (to_native(from_native(options.output)) != options.output) {
+  if (const std::string path = from_native(options.output); from_native(to_native(path)) != path) {
     report_cannot("create", options.output, "a backslash in the path cannot be written through");
     return false;
   }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/text.hpp"
 #include "platform/win32/wide_names.hpp"
 
@@ -21,7 +23,11 @@ void to_native(const std::string& utf8, std::string& out) {
   out = win32::from_wide(win32::to_wide(utf8));
 }
 
-void from_native(const std::string& native, std::string& out) { out = native; }
+// Windows takes '/' for a separator as well, which no name can hold.
+void from_native(const std::string& native, std::string& out) {
+  out = native;
+  std::replace(out.begin(), out.end(), '/', '\\');
+}
 
 std::uint16_t native_char_to_utf16(std::uint32_t code) {
   if (code < 0x80) return static_cast<std::uint16_t>(code);

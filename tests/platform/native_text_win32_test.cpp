@@ -10,12 +10,18 @@ namespace vorn {
 namespace {
 
 TEST(NativeTextWin32, NamesStayAsTheyAre) {
-  for (const std::string name : {"", "dir\\sub\\\xE3\x81\x82.txt", "a/b", "\xF0\x9F\x9A\x80 \xC3\xA9",
+  for (const std::string name : {"", "dir\\sub\\\xE3\x81\x82.txt", "\xF0\x9F\x9A\x80 \xC3\xA9",
                                  "\xEF\xBB\xBF", "\xED\xA0\x80"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(to_native(name), name);
     EXPECT_EQ(from_native(name), name);
   }
+}
+
+// '/' separates the components of a native path too.
+TEST(NativeTextWin32, SlashesBecomeBackslashesInside) {
+  EXPECT_EQ(from_native("C:/dir/a.txt"), "C:\\dir\\a.txt");
+  EXPECT_EQ(to_native("C:\\dir\\a.txt"), "C:\\dir\\a.txt");
 }
 
 // What the system is given for text that is no UTF-8: the characters its
