@@ -34,8 +34,12 @@ int probe_refusal(int error_number) {
 int check_free_space(const directory_handle& target_directory, int target_error,
                      const archive_handle& handle) {
   if (!target_directory.is_open()) return probe_refusal(target_error);
+  // An entry that declares more than its data can decode to is refused
+  // before it takes any room.
   std::uint64_t total = 0;
-  for (const entry_record& entry : handle.entries) total += entry.original_size;
+  for (const entry_record& entry : handle.entries) {
+    if (declared_size_possible(entry)) total += entry.original_size;
+  }
 
   // Made exclusively: a name that appeared meanwhile, or a dangling link,
   // is passed over rather than followed or truncated.

@@ -115,9 +115,9 @@ class extraction_run {
   // was, so that damaged data get the words vorn test gives them.
   std::string reason_of(const entry_record& entry, int result) const {
     if (step_.system_error() != 0) return system_reason(step_.system_error());
-    if ((result == ERR_CRC || result == ERR_CORRUPT || result == ERR_UNKNOWN) &&
-        arc_test(archive_.handle(), entry, nullptr, nullptr) != OK) {
-      return DAMAGED_DATA;
+    if (result == ERR_CRC || result == ERR_CORRUPT || result == ERR_UNKNOWN) {
+      const entry_test tested = test_entry(*archive_.handle(), entry, nullptr, nullptr);
+      if (tested.result != OK) return tested.wrong_size ? DAMAGED_SIZE : DAMAGED_DATA;
     }
     return result_reason(result);
   }

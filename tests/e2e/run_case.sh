@@ -132,9 +132,10 @@ show_files() {
 # not enter the work directory (its parents may be private to their owner,
 # as a home directory of mode 0700 is). Makes a directory that every user
 # may enter and read, outside it, laid out as the work directory is: the
-# self-extractor copied to its bin/, and run/, where the case goes on. SFX
-# names the copy from then on, and expectations show it as @SFX@ all the
-# same. The directory goes when the case ends.
+# self-extractor copied to its bin/ (and a native emulator, which runs it,
+# beside it), and run/, where the case goes on. SFX names the copy from
+# then on, and expectations show it as @SFX@ all the same. The directory
+# goes when the case ends.
 shared_place() {
   local place
   place=$(mktemp -d /tmp/vorn-e2e.XXXXXXXX)
@@ -143,6 +144,10 @@ shared_place() {
   chmod 755 "$place" "$place/bin" "$place/run"
   cp -p "$SFX" "$place/bin/"
   SFX=$place/bin/${SFX##*/}
+  if [ "$platform" = native ] && [ "${#emulator[@]}" -gt 0 ]; then
+    cp -p "${emulator[0]}" "$place/bin/"
+    emulator[0]=$place/bin/${emulator[0]##*/}
+  fi
   cd "$place/run"
 }
 remove_shared_place() {
