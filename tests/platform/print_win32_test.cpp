@@ -13,14 +13,20 @@
 namespace vorn {
 namespace {
 
-std::string printed(const std::string& text) {
+// What `print` writes to a file.
+template <typename Print>
+std::string printed_by(Print print) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
   if (stream == nullptr) return "no temporary file";
-  print_text(stream.get(), text);
+  print(stream.get());
   std::rewind(stream.get());
   std::string bytes(64, '\0');
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream.get()));
   return bytes;
+}
+
+std::string printed(const std::string& text) {
+  return printed_by([&text](std::FILE* stream) { print_text(stream, text); });
 }
 
 TEST(PrintTextWin32, GivesTheCodePagesBytesAndNoLookAlike) {
@@ -48,13 +54,8 @@ TEST(PrintTextWin32, GivesTheCodePagesBytesAndNoLookAlike) {
 
 TEST(PrintToWin32, FormatsBeforeConverting) {
   if (printed("\xE3\x81\x82") != "\x82\xA0") GTEST_SKIP() << "the ANSI code page is not 932";
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
-  ASSERT_NE(stream, nullptr);
-  print_to(stream.get(), "[%s] %u\n", "\xE6\x97\xA5", 7u);
-  std::rewind(stream.get());
-  char line[32] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, stream.get()), nullptr);
-  EXPECT_STREQ(line, "[\x93\xFA] 7\n");
+  EXPECT_EQ(printed_by([](std::FILE* stream) { print_to(stream, "[%s] %u\n", "\xE6\x97\xA5", 7u); }),
+            "[\x93\xFA] 7\n");
 }
 
 }  // namespace
