@@ -23,9 +23,10 @@ vorn list -q absolute.exe 'tree/🚀.txt' 'tree/Привет.txt'
 vorn list tree.exe
 vorn test -q tree.exe
 vorn extract -q -C from_vorn tree.vorn
+vorn extract -q -C from_vorn_sfx tree.exe
 mkdir from_sfx
 (cd from_sfx && run_sfx ../tree.exe eq)
-for out in from_vorn from_sfx; do
+for out in from_vorn from_vorn_sfx from_sfx; do
   diff -r tree "$out/tree" && echo "$out: the same tree"
 done
 echo "deepest: $(find from_sfx -name file.txt | wc -c) bytes of path"
