@@ -10,6 +10,7 @@
 #include "platform/text.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/cp932.hpp"
 
@@ -191,16 +192,28 @@ void utf16_to_utf8(const std::u16string& in, std::string& out) {
   }
 }
 
+// Values that are dropped (byte order marks, those beyond 0x7FFFFFFF) take
+// no part in the pairing, so that what is written never holds a high
+// surrogate right before a low one, which would read back as a pair.
 void ucs4_to_utf8(const std::vector<std::uint32_t>& in, std::string& out) {
   out.clear();
-  for (std::size_t index = 0; index < in.size(); ++index) {
-    std::uint32_t value = in[index];
-    if (value >= 0xD800 && value <= 0xDBFF && index + 1 < in.size() && in[index + 1] >= 0xDC00 &&
-        in[index + 1] <= 0xDFFF) {
-      value = joined_surrogates(value, in[++index]);
+  std::optional<std::uint32_t> high;
+  for (const std::uint32_t value : in) {
+    if (value == BYTE_ORDER_MARK || value > 0x7FFFFFFF) continue;
+    if (high && value >= 0xDC00 && value <= 0xDFFF) {
+      encode_utf8(joined_surrogates(*high, value), out);
+      high.reset();
+      continue;
     }
-    if (value != BYTE_ORDER_MARK) encode_utf8(value, out);
+    if (high) encode_utf8(*high, out);
+    high.reset();
+    if (value >= 0xD800 && value <= 0xDBFF) {
+      high = value;
+    } else {
+      encode_utf8(value, out);
+    }
   }
+  if (high) encode_utf8(*high, out);
 }
 
 void encode_utf8(std::uint32_t value, std::string& out) {
