@@ -1,5 +1,6 @@
 #include "platform/print.hpp"
 
+#include <atomic>
 #include <string>
 
 #define WIN32_LEAN_AND_MEAN
@@ -16,11 +17,29 @@ namespace vorn {
 
 namespace {
 
+constexpr int UNASKED = 0;
+constexpr int NO_CONSOLE = 1;
+constexpr int CONSOLE = 2;
+
+// What standard output and standard error write to: asked of the system
+// once, since they keep their handles for the whole run, and the question
+// costs a call of the system (under Wine a round trip to its server).
+std::atomic<int> standard_stream_kinds[3];
+
 // The console `stream` writes to, or null when it goes to a pipe or a file.
 HANDLE console_of(std::FILE* stream) {
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-  DWORD mode = 0;
-  return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
+  const int descriptor = ::_fileno(stream);
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+  std::atomic<int>* const known =
+      descriptor >= 0 && descriptor <= 2 ? &standard_stream_kinds[descriptor] : nullptr;
+  int kind = known != nullptr ? known->load(std::memory_order_relaxed) : UNASKED;
+  if (kind == UNASKED) {
+    DWORD mode = 0;
+    kind = handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0 ? CONSOLE
+                                                                                   : NO_CONSOLE;
+    if (known != nullptr) known->store(kind, std::memory_order_relaxed);
+  }
+  return kind == CONSOLE ? handle : nullptr;
 }
 
 // `text` in the ANSI code page. ASCII stands for itself in every ANSI code
@@ -78,8 +97,11 @@ void print_text(std::FILE* stream, std::string_view text) {
     }
     return;
   }
+  // The runtime's formatter writes to a stream without a buffer (one on a
+  // character device, such as NUL) at once, where its fwrite and fputs take
+  // a write of the system for every few bytes.
   const std::string bytes = in_code_page(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  ::__ms_fprintf(stream, "%s", bytes.c_str());
 }
 
 std::size_t printed_width(std::string_view text) { return in_code_page(text).size(); }
