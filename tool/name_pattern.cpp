@@ -47,11 +47,14 @@ name_pattern::name_pattern(std::string_view text, bool anywhere) {
       position += character.length;
     }
   }
+  tokens_.shrink_to_fit();
+  ranges_.shrink_to_fit();
 }
 
 bool name_pattern::parse_set(std::string_view text, std::size_t& position) {
   std::size_t at = position + 1;
   token set(kind::set);
+  set.first_range = static_cast<std::uint32_t>(ranges_.size());
   if (at < text.size() && (text[at] == '!' || text[at] == '^')) {
     set.negated = true;
     ++at;
@@ -66,11 +69,15 @@ bool name_pattern::parse_set(std::string_view text, std::size_t& position) {
       member.high = high.code;
       at += 1 + high.length;
     }
-    set.ranges.push_back(member);
+    ranges_.push_back(member);
   }
-  if (at >= text.size()) return false;
+  if (at >= text.size()) {
+    ranges_.resize(set.first_range);
+    return false;
+  }
+  set.range_count = static_cast<std::uint32_t>(ranges_.size()) - set.first_range;
   position = at + 1;
-  tokens_.push_back(std::move(set));
+  tokens_.push_back(set);
   return true;
 }
 
@@ -80,7 +87,8 @@ bool name_pattern::accepts(const token& step, std::uint32_t code) const {
     case kind::any: return code != SLASH;
     case kind::set: {
       if (code == SLASH) return false;
-      const bool member = std::any_of(step.ranges.begin(), step.ranges.end(), [&](const range& r) {
+      const auto first = ranges_.begin() + step.first_range;
+      const bool member = std::any_of(first, first + step.range_count, [&](const range& r) {
         return code >= r.low && code <= r.high;
       });
       return member != step.negated;
@@ -89,25 +97,26 @@ bool name_pattern::accepts(const token& step, std::uint32_t code) const {
   }
 }
 
-void name_pattern::close(std::vector<char>& states) const {
-  for (std::size_t index = 0; index < tokens_.size(); ++index) {
+void name_pattern::enter(std::vector<char>& states, std::size_t index) const {
+  for (; index < tokens_.size(); ++index) {
+    states[index] = 1;
     const kind what = tokens_[index].what;
-    if (states[index] != 0 && (what == kind::run || what == kind::deep_run || what == kind::directories)) {
-      states[index + 1] = 1;
-    }
+    if (what != kind::run && what != kind::deep_run && what != kind::directories) return;
   }
+  states[index] = 1;
 }
 
 // The tokens run as a set of states, one per token and one for the end,
 // over the name's characters: time linear in the name for each token,
 // whatever the stars. The end reached just before a '/' is a directory
-// above the entry matched.
+// above the entry matched. A "**/" is passed over where it is entered,
+// matching nothing, or after a '/', never inside a component: "**/x"
+// names "x" and "a/x", not "ax".
 bool name_pattern::names(std::string_view name, bool is_directory) const {
   const std::size_t end = tokens_.size();
   std::vector<char> states(end + 1, 0);
   std::vector<char> next(end + 1, 0);
-  states[0] = 1;
-  close(states);
+  enter(states, 0);
   for (std::size_t position = 0; position < name.size();) {
     const text_character character = character_at(name, position);
     if (character.code == SLASH && states[end] != 0) return true;
@@ -118,18 +127,17 @@ bool name_pattern::names(std::string_view name, bool is_directory) const {
       const token& step = tokens_[index];
       switch (step.what) {
         case kind::run:
-          if (character.code != SLASH) next[index] = 1;
+          if (character.code != SLASH) enter(next, index);
           break;
-        case kind::deep_run: next[index] = 1; break;
+        case kind::deep_run: enter(next, index); break;
         case kind::directories:
           next[index] = 1;
-          if (character.code == SLASH) next[index + 1] = 1;
+          if (character.code == SLASH) enter(next, index + 1);
           break;
         default:
-          if (accepts(step, character.code)) next[index + 1] = 1;
+          if (accepts(step, character.code)) enter(next, index + 1);
       }
     }
-    close(next);
     for (const char state : next) alive = alive || state != 0;
     if (!alive) return false;
     states.swap(next);

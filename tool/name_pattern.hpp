@@ -44,22 +44,28 @@ class name_pattern {
     std::uint32_t low;
     std::uint32_t high;
   };
+  // Small, as a set of many patterns keeps them all: a set's ranges lie in
+  // `ranges_`, from `first_range` on.
   struct token {
     explicit token(kind step, std::uint32_t code = 0) : what(step), low(code) {}
     kind what;
-    std::uint32_t low;
-    std::vector<range> ranges;
     bool negated = false;
+    std::uint32_t low;
+    std::uint32_t first_range = 0;
+    std::uint32_t range_count = 0;
   };
+  friend class pattern_set;  // looks up the patterns that are literals
 
   // Parses "[...]" at text[position]; false (and nothing consumed) when
   // it is not closed, and the '[' is then a character of its own.
   bool parse_set(std::string_view text, std::size_t& position);
   bool accepts(const token& step, std::uint32_t code) const;
-  // Follows the tokens that may match nothing.
-  void close(std::vector<char>& states) const;
+  // Marks the state `index` reached, and those after it that the tokens
+  // which may match nothing lead to.
+  void enter(std::vector<char>& states, std::size_t index) const;
 
   std::vector<token> tokens_;
+  std::vector<range> ranges_;
   bool directories_only_ = false;
 };
 
