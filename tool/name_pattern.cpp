@@ -1,6 +1,8 @@
 #include "tool/name_pattern.hpp"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "tool/utf8_characters.hpp"
 
@@ -97,53 +99,79 @@ bool name_pattern::accepts(const token& step, std::uint32_t code) const {
   }
 }
 
-void name_pattern::enter(std::vector<char>& states, std::size_t index) const {
+void name_pattern::state_set::add(std::size_t state) {
+  if (marks_[state] != 0) return;
+  marks_[state] = 1;
+  list_[count_++] = static_cast<std::uint32_t>(state);
+}
+
+void name_pattern::state_set::clear() {
+  for (const std::uint32_t state : reached()) marks_[state] = 0;
+  count_ = 0;
+}
+
+void name_pattern::enter(state_set& states, std::size_t index) const {
   for (; index < tokens_.size(); ++index) {
-    states[index] = 1;
+    states.add(index);
     const kind what = tokens_[index].what;
     if (what != kind::run && what != kind::deep_run && what != kind::directories) return;
   }
-  states[index] = 1;
+  states.add(index);
 }
 
 // The tokens run as a set of states, one per token and one for the end,
-// over the name's characters: time linear in the name for each token,
-// whatever the stars. The end reached just before a '/' is a directory
-// above the entry matched. A "**/" is passed over where it is entered,
-// matching nothing, or after a '/', never inside a component: "**/x"
-// names "x" and "a/x", not "ax".
+// over the name's characters: time linear in the name for each state
+// reached, whatever the stars. The end reached just before a '/' is a
+// directory above the entry matched. A "**/" is passed over where it is
+// entered, matching nothing, or after a '/', never inside a component:
+// "**/x" names "x" and "a/x", not "ax".
 bool name_pattern::names(std::string_view name, bool is_directory) const {
   const std::size_t end = tokens_.size();
-  std::vector<char> states(end + 1, 0);
-  std::vector<char> next(end + 1, 0);
-  enter(states, 0);
+  // On the stack for most patterns: a set of patterns runs some on many names.
+  constexpr std::size_t ON_STACK = 32;
+  std::array<char, 2 * ON_STACK> stack_marks{};
+  std::array<std::uint32_t, 2 * ON_STACK> stack_lists{};
+  std::vector<char> marks;
+  std::vector<std::uint32_t> lists;
+  std::span<char> mark_space = stack_marks;
+  std::span<std::uint32_t> list_space = stack_lists;
+  if (end + 1 > ON_STACK) {
+    marks.assign(2 * (end + 1), 0);
+    lists.resize(2 * (end + 1));
+    mark_space = marks;
+    list_space = lists;
+  }
+  const std::size_t half = mark_space.size() / 2;
+  state_set one(mark_space.first(half), list_space.first(half));
+  state_set other(mark_space.subspan(half), list_space.subspan(half));
+  state_set* states = &one;
+  state_set* next = &other;
+  enter(*states, 0);
   for (std::size_t position = 0; position < name.size();) {
     const text_character character = character_at(name, position);
-    if (character.code == SLASH && states[end] != 0) return true;
-    std::fill(next.begin(), next.end(), 0);
-    bool alive = false;
-    for (std::size_t index = 0; index < end; ++index) {
-      if (states[index] == 0) continue;
+    if (character.code == SLASH && states->has(end)) return true;
+    next->clear();
+    for (const std::uint32_t index : states->reached()) {
+      if (index == end) continue;
       const token& step = tokens_[index];
       switch (step.what) {
         case kind::run:
-          if (character.code != SLASH) enter(next, index);
+          if (character.code != SLASH) enter(*next, index);
           break;
-        case kind::deep_run: enter(next, index); break;
+        case kind::deep_run: enter(*next, index); break;
         case kind::directories:
-          next[index] = 1;
-          if (character.code == SLASH) enter(next, index + 1);
+          next->add(index);
+          if (character.code == SLASH) enter(*next, index + 1);
           break;
         default:
-          if (accepts(step, character.code)) enter(next, index + 1);
+          if (accepts(step, character.code)) enter(*next, index + 1);
       }
     }
-    for (const char state : next) alive = alive || state != 0;
-    if (!alive) return false;
-    states.swap(next);
+    if (next->empty()) return false;
+    std::swap(states, next);
     position += character.length;
   }
-  return states[end] != 0 && (is_directory || !directories_only_);
+  return states->has(end) && (is_directory || !directories_only_);
 }
 
 }  // namespace vorn

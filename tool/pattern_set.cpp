@@ -29,17 +29,9 @@ std::uint32_t path_key(std::string_view text) {
   return (text.size() & 0xFF) << 8 | byte_at(text, text.size() - 1);
 }
 
-// The first (or last) one or two bytes of `text`, as a key: the count of
-// bytes, then the bytes.
-std::uint32_t start_key(std::string_view text, std::size_t length) {
-  return static_cast<std::uint32_t>(length) << 16 | byte_at(text, 0) << 8 |
-         (length > 1 ? byte_at(text, 1) : 0);
-}
-std::uint32_t end_key(std::string_view text, std::size_t length) {
-  const std::size_t from = text.size() - length;
-  return static_cast<std::uint32_t>(length) << 16 | byte_at(text, from) << 8 |
-         (length > 1 ? byte_at(text, from + 1) : 0);
-}
+// A literal filed in a tree is cut to this many bytes: what a name must
+// start with, it must start with in part too, and the tree stays small.
+constexpr std::size_t LONGEST_FILED = 32;
 
 }  // namespace
 
@@ -77,24 +69,36 @@ void pattern_set::add(std::string_view text, bool anywhere) {
     return;
   }
 
+  // The runs of literal tokens: the one it starts with (after "**/") is
+  // where it is filed, or else the one it ends with; the one it ends with
+  // and the longest of the others must be in a name for it to be run.
   const auto number = static_cast<std::uint32_t>(patterns_.size());
-  literal.clear();
-  literal_from(first, literal);
-  if (!literal.empty()) {
-    file(at_any_depth ? component_starts_ : name_starts_, literal, number);
-  } else {
-    // The literal tokens at the end, read backwards.
-    std::size_t start = tokens.size();
-    while (start > first && tokens[start - 1].what == name_pattern::kind::character) --start;
-    literal_from(start, literal);
-    if (literal.empty()) {
-      unfiled_.push_back(number);
-    } else {
-      file(ends_, std::string_view(literal).substr(literal.size() - std::min<std::size_t>(literal.size(), 2)),
-           number);
+  std::string inner;
+  std::string head;
+  std::size_t index = literal_from(first, head);
+  std::string tail;
+  while (index < tokens.size()) {
+    if (tokens[index].what != name_pattern::kind::character) {
+      ++index;
+      continue;
+    }
+    std::string run;
+    index = literal_from(index, run);
+    if (index == tokens.size()) {
+      tail = std::move(run);
+    } else if (run.size() > inner.size()) {
+      inner = std::move(run);
     }
   }
-  patterns_.push_back(std::move(pattern));
+  if (!head.empty()) {
+    (at_any_depth ? component_starts_ : name_starts_).add(head, false, number);
+  } else if (!tail.empty()) {
+    ends_.add(tail, true, number);
+    tail.clear();  // found only where a name ends with it
+  } else {
+    unfiled_.push_back(number);
+  }
+  patterns_.push_back(runnable_of(std::move(pattern), std::move(tail), std::move(inner)));
 }
 
 void pattern_set::add_literal(literal_map& map, std::string_view literal, naming what,
@@ -113,23 +117,46 @@ bool pattern_set::names_here(const literal_map& map, std::string_view literal, b
   return (found->second & ANY_ENTRY) != 0 || directory;
 }
 
-// Filed under its first two bytes (or its only one): at most two lookups
-// where a name may start it, whatever the number of patterns.
-void pattern_set::file(pattern_index& index, std::string_view bytes, std::uint32_t pattern) {
-  const std::size_t length = std::min<std::size_t>(bytes.size(), 2);
-  const std::uint32_t key = start_key(bytes, length);
-  index.patterns[key].push_back(pattern);
-  index.keys.set(key & 0xFFFF);
+void pattern_set::literal_tree::add(std::string_view literal, bool backwards,
+                                    std::uint32_t pattern) {
+  literal = backwards ? literal.substr(literal.size() - std::min(literal.size(), LONGEST_FILED))
+                      : literal.substr(0, LONGEST_FILED);
+  std::uint32_t at = NONE;
+  for (std::size_t step = 0; step < literal.size(); ++step) {
+    const auto byte = static_cast<std::uint8_t>(literal[backwards ? literal.size() - 1 - step : step]);
+    std::uint32_t next = at == NONE ? top_[byte] : child(at, byte);
+    if (next == NONE) {
+      next = static_cast<std::uint32_t>(nodes_.size());
+      nodes_.push_back({});
+      nodes_.back().byte = byte;
+      if (at == NONE) {
+        top_[byte] = next;
+      } else {
+        nodes_.back().next_sibling = nodes_[at].first_child;
+        nodes_[at].first_child = next;
+      }
+    }
+    at = next;
+  }
+  filed_.push_back({pattern, nodes_[at].first_filed});
+  nodes_[at].first_filed = static_cast<std::uint32_t>(filed_.size() - 1);
 }
 
-void pattern_set::find(const pattern_index& index, std::string_view text, bool at_end) const {
-  if (index.patterns.empty() || text.empty()) return;
-  for (std::size_t length = 1; length <= std::min<std::size_t>(text.size(), 2); ++length) {
-    const std::uint32_t key = at_end ? end_key(text, length) : start_key(text, length);
-    if (!index.keys.test(key & 0xFFFF)) continue;
-    const auto found = index.patterns.find(key);
-    if (found != index.patterns.end()) {
-      candidates_.insert(candidates_.end(), found->second.begin(), found->second.end());
+std::uint32_t pattern_set::literal_tree::child(std::uint32_t parent, std::uint8_t byte) const {
+  std::uint32_t each = nodes_[parent].first_child;
+  while (each != NONE && nodes_[each].byte != byte) each = nodes_[each].next_sibling;
+  return each;
+}
+
+void pattern_set::literal_tree::find(std::string_view text, bool backwards,
+                                     std::vector<std::uint32_t>& found) const {
+  std::uint32_t at = NONE;
+  for (std::size_t step = 0; step < text.size(); ++step) {
+    const auto byte = static_cast<std::uint8_t>(text[backwards ? text.size() - 1 - step : step]);
+    at = at == NONE ? top_[byte] : child(at, byte);
+    if (at == NONE) return;
+    for (std::uint32_t each = nodes_[at].first_filed; each != NONE; each = filed_[each].next) {
+      found.push_back(filed_[each].pattern);
     }
   }
 }
@@ -160,21 +187,64 @@ bool pattern_set::any_names(std::string_view name, bool is_directory) const {
         names_here(paths_, up_to_here, directory, path_key(up_to_here))) {
       return true;
     }
-    find(component_starts_, name.substr(start), false);
-    find(ends_, up_to_here, true);
+    component_starts_.find(name.substr(start), false, candidates_);
+    ends_.find(up_to_here, true, candidates_);
     if (slash == NONE) break;
     start = slash + 1;
   }
-  find(name_starts_, name, false);
+  name_starts_.find(name, false, candidates_);
   return runs_name(name, is_directory);
+}
+
+// A pattern that ends with a character, or a set of them, ends a match
+// with one of few bytes: the last of a character's UTF-8 form, any byte
+// that ends a character beyond ASCII.
+pattern_set::runnable pattern_set::runnable_of(name_pattern pattern, std::string tail,
+                                               std::string inner) {
+  runnable made{std::move(pattern), std::move(tail), std::move(inner), false, {}};
+  if (made.pattern.tokens_.empty()) return made;
+  const name_pattern::token& last = made.pattern.tokens_.back();
+  if (last.what == name_pattern::kind::character) {
+    std::string bytes;
+    append_character(bytes, last.low);
+    made.last_bytes.set(static_cast<std::uint8_t>(bytes.back()));
+    made.last_known = true;
+  } else if (last.what == name_pattern::kind::set && !last.negated) {
+    for (std::uint32_t index = 0; index < last.range_count; ++index) {
+      const name_pattern::range& range = made.pattern.ranges_[last.first_range + index];
+      for (std::uint32_t code = range.low; code <= std::min<std::uint32_t>(range.high, 0x7F); ++code) {
+        made.last_bytes.set(code);
+      }
+      if (range.high >= 0x80) {
+        for (std::uint32_t byte = 0x80; byte <= 0xFF; ++byte) made.last_bytes.set(byte);
+      }
+    }
+    made.last_known = true;
+  }
+  return made;
+}
+
+// An end is where a name or a directory above it ends.
+bool pattern_set::runnable::may_name(std::string_view name) const {
+  if (!inner.empty() && name.find(inner) == std::string_view::npos) return false;
+  if (!last_known) return true;
+  for (std::size_t end = name.find('/');; end = name.find('/', end + 1)) {
+    const std::string_view before = name.substr(0, end);
+    if (!before.empty() && last_bytes.test(static_cast<std::uint8_t>(before.back())) &&
+        before.ends_with(tail)) {
+      return true;
+    }
+    if (end == std::string_view::npos) return false;
+  }
 }
 
 bool pattern_set::runs_name(std::string_view name, bool is_directory) const {
   candidates_.insert(candidates_.end(), unfiled_.begin(), unfiled_.end());
   std::sort(candidates_.begin(), candidates_.end());
   candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
-  return std::any_of(candidates_.begin(), candidates_.end(), [&](std::uint32_t pattern) {
-    return patterns_[pattern].names(name, is_directory);
+  return std::any_of(candidates_.begin(), candidates_.end(), [&](std::uint32_t number) {
+    const runnable& candidate = patterns_[number];
+    return candidate.may_name(name) && candidate.pattern.names(name, is_directory);
   });
 }
 

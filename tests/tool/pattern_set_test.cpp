@@ -53,15 +53,16 @@ TEST(PatternSet, NamesWhatAnyOfItsPatternsNames) {
 // Random sets over a small alphabet, so that literals, heads and tails of
 // many patterns meet in the same names.
 TEST(PatternSet, AgreesWithItsPatternsOnRandomSets) {
-  const std::vector<std::string> pieces = {"a", "b", "ab", ".", "/", "*", "?", "**", "**/", "[ab]",
-                                           "[!a]"};
+  const std::vector<std::string> pieces = {"a",    "b",    "ab",   ".",      "/",       "*",
+                                           "?",    "**",   "**/",  "[ab]",   "[!a]",    "\xC3\xA9",
+                                           "[a\xC3\xA9]", "\xFF", "[a-\xC3\xA9]"};
   std::mt19937 random(27);
   const auto make = [&](std::size_t most, const std::vector<std::string>& from) {
     std::string text;
     for (std::size_t count = random() % most; count > 0; --count) text += from[random() % from.size()];
     return text;
   };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     std::vector<std::string> patterns;
     pattern_set set;
     for (std::size_t count = 1 + random() % 12; count > 0; --count) {
@@ -69,7 +70,7 @@ TEST(PatternSet, AgreesWithItsPatternsOnRandomSets) {
       set.add(patterns.back(), true);
     }
     for (int each = 0; each < 40; ++each) {
-      std::string name = make(8, {"a", "b", "ab", ".", "/"});
+      std::string name = make(8, {"a", "b", "ab", ".", "/", "\xC3\xA9", "\xFF", "\xC3"});
       if (name.empty() || name.front() == '/' || name.back() == '/') continue;
       const bool is_directory = random() % 2 == 0;
       ASSERT_EQ(set.any_names(name, is_directory), any_pattern_names(patterns, name, is_directory))
