@@ -94,6 +94,11 @@ enum class catalogue_use { listing, testing_in_order, extracting_in_order };
 // On OK and on ERR_BAD_STUB *out holds a new handle for arc_close; otherwise null.
 int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags,
              catalogue_use use = catalogue_use::listing);
+// The same for an archive file already open for reading, which the handle
+// takes on OK and on ERR_BAD_STUB (otherwise it is left in `file`); `path`
+// names it in the handle.
+int arc_open_file(archive_handle** out, file_handle& file, const std::string& path,
+                  catalogue_use use = catalogue_use::listing);
 int arc_close(archive_handle* handle);
 
 // True when `handle` is non-null and carries the tag.
@@ -108,8 +113,24 @@ inline std::int64_t data_position(const entry_record& entry) {
   return entry.header_pos + entry.header_size;
 }
 
-// Decodes one entry and checks its CRC-32, writing nothing.
+// True when the entry's data could decode to as many bytes as it declares.
+// One whose data cannot is damaged: it is refused as data that fail their
+// CRC-32 are, before any room is sought or anything decoded for it.
+bool declared_size_possible(const entry_record& entry);
+
+// Decodes one entry and checks its CRC-32 and its size, writing nothing.
+// Data that decode to more or fewer bytes than the entry declares fail as
+// data that fail their CRC-32 do, with ERR_CRC.
 int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,
              void* user_data);
+
+// What arc_test gives, and whether ERR_CRC came of the data's size: for a
+// caller that names the cause.
+struct entry_test {
+  int result = 0;
+  bool wrong_size = false;
+};
+entry_test test_entry(archive_handle& handle, const entry_record& entry, progress_fn progress,
+                      void* user_data);
 
 }  // namespace vorn

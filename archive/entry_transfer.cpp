@@ -37,16 +37,22 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   context.compressed_size = entry.compressed_size;
   context.consumed = 0;
   crc32_init(context.crc);
+  context.output_limit = entry.original_size;
+  context.produced = 0;
+  context.wrong_size = false;
   const codec_ops* ops = find_codec_ops(entry.method);
   if (ops == nullptr) return ERR_NOT_SUPPORTED;
+  // Data that cannot decode to the size declared are not decoded: the run
+  // fails at once, as a run that found them damaged would.
+  const bool possible = declared_size_possible(entry);
 
   // The runner: the decoding workers, which keep decoder states of their
   // own, or the method's operations on a state made for this entry.
-  decode_ahead* workers = entry.method == METHOD_VOR && decode_threads() > 1
+  decode_ahead* workers = possible && entry.method == METHOD_VOR && decode_threads() > 1
                               ? decoding_workers(handle, !context.lengths_only)
                               : nullptr;
   void* state = nullptr;
-  if (workers == nullptr) {
+  if (possible && workers == nullptr) {
     const int created = ops->create(&state);
     if (created != OK) return created;
   }
@@ -59,25 +65,45 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   } owner{*ops, state};
 
   if (context.progress != nullptr) context.progress(0, context.user_data);
-  const int result = workers != nullptr ? workers->run(entry, write, context)
-                                        : ops->run(state, transfer_read, write, context);
+  const int result = !possible          ? ERR_CRC
+                     : workers != nullptr ? workers->run(entry, write, context)
+                                          : ops->run(state, transfer_read, write, context);
   if (context.progress != nullptr && entry.compressed_size == 0) {
     context.progress(1000, context.user_data);
   }
-  return result;
+  // A write refused for the size failed the run; data that ended short of
+  // the size are found here.
+  if (!possible || (result == OK && context.produced != entry.original_size)) {
+    context.wrong_size = true;
+  }
+  return context.wrong_size ? ERR_CRC : result;
+}
+
+bool declared_size_possible(const entry_record& entry) {
+  return entry.original_size <= most_decoded_size(entry.method, entry.compressed_size);
+}
+
+entry_test test_entry(archive_handle& handle, const entry_record& entry, progress_fn progress,
+                      void* user_data) {
+  transfer_context context;
+  context.progress = progress;
+  context.user_data = user_data;
+  context.lengths_only = true;
+  const int result = transfer_entry(handle, entry, transfer_test, context);
+  entry_test tested;
+  tested.wrong_size = context.wrong_size;
+  if (result == ERR_NO_MEMORY || result == ERR_NOT_SUPPORTED) {
+    tested.result = result;
+  } else if (result != OK || ~context.crc != entry.crc) {
+    tested.result = ERR_CRC;
+  }
+  return tested;
 }
 
 int arc_test(archive_handle* handle, const entry_record& entry, progress_fn progress,
              void* user_data) {
   if (!arc_handle_valid(handle)) return ERR_INVALID_HANDLE;
-  transfer_context context;
-  context.progress = progress;
-  context.user_data = user_data;
-  context.lengths_only = true;
-  const int result = transfer_entry(*handle, entry, transfer_test, context);
-  if (result == ERR_NO_MEMORY || result == ERR_NOT_SUPPORTED) return result;
-  if (result != OK) return ERR_CRC;
-  return ~context.crc == entry.crc ? OK : ERR_CRC;
+  return test_entry(*handle, entry, progress, user_data).result;
 }
 
 }  // namespace vorn

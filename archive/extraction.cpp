@@ -188,10 +188,18 @@ int extraction::extract(const entry_record& entry, progress_fn progress, void* u
 }
 
 // The directory made is kept held: the entries that follow are mostly in it.
+// One that is already there, from an earlier extraction say, is the entry's
+// as it stands: it gets none of the entry's properties, which are for a
+// directory made for it. A link or anything else at the name fails.
 int extraction::extract_directory(const entry_record& entry) {
   if (names_directory_itself(name_)) return ERR_CANT_WRITE;
   if (!held_.make_directory(name_)) {
     system_error_ = errno;
+    file_status status;
+    if (held_.status(name_, status) == 0 && !status.link && (status.mode & MODE_DIRECTORY) != 0) {
+      system_error_ = 0;
+      return OK;
+    }
     return ERR_CANT_WRITE;
   }
   made_last_ = held_components_;
@@ -262,19 +270,15 @@ int open_output(const directory_handle& directory, const std::string& name, bool
 
 // How the room for an output's data is made sure of before they are written.
 enum class room : bool {
-  reserved,           // can_extend, with what the data do not take given back after them
+  reserved,           // can_extend, before the data are decoded
   proven_by_writing,  // the data are at hand and written at once: a failed write tells
 };
 
 // What a file gets beyond its data, once they are written, and its place.
-int finish_output(const entry_record& entry, room checked, output_file& output) {
+// The data are as long as the entry declares, so that a reservation of
+// that size is taken up whole.
+int finish_output(const entry_record& entry, output_file& output) {
   file_handle& file = output.file();
-  // An entry that declared more than its data holds no more disk than its
-  // data; before the times, which cutting the file would move.
-  if (checked == room::reserved &&
-      file.seek(0, SEEK_FROM_CURRENT) < std::int64_t{entry.original_size}) {
-    file.release_reserved_space();
-  }
   file.set_times(entry.mtime, (entry.ext_flags & HAS_CTIME) ? &entry.ctime : nullptr,
                  (entry.ext_flags & HAS_ATIME) ? &entry.atime : nullptr);
   // The recorded bits replace what the new file got; a read-only attribute
@@ -288,29 +292,41 @@ int finish_output(const entry_record& entry, room checked, output_file& output) 
 
 namespace {
 
+// A want of room met on a writer may be of the other writers' making: the
+// entries written ahead hold theirs. The entry is then given back to its
+// turn, and no more are written ahead, so that the volume fills at the
+// entry where one thread would find it full.
+void give_back_for_room(decoded_write& outcome, bool on_writer) {
+  outcome.redo = on_writer;
+  outcome.short_of_resources = on_writer;
+}
+
 // Opens the output and checks its room: an outcome whose result is not OK
-// when either fails. Data written from memory need only be within the
-// size limit: the volume's room shows in their writes, which fail with the
-// same result as a reservation would.
+// when either fails, or when the entry declares a size its data cannot
+// decode to (ERR_CRC, before any room is sought). Data written from memory
+// need only be within the size limit: the volume's room shows in their
+// writes, which fail with the same result as a reservation would.
 decoded_write open_with_room(const directory_handle& directory, const std::string& name,
                              const entry_record& entry, bool only_as_new, room check,
                              output_file& output) {
   decoded_write outcome;
   outcome.result = open_output(directory, name, only_as_new, output, outcome.system_error);
   if (outcome.result != OK) {
-    outcome.short_of_resources = errno == EMFILE || errno == ENFILE;
+    outcome.short_of_resources = errno == EMFILE || errno == ENFILE || errno == ENOSPC;
     outcome.redo = only_as_new && (errno == EEXIST || outcome.short_of_resources);
+  } else if (!declared_size_possible(entry)) {
+    outcome.result = ERR_CRC;
   } else if (check == room::reserved ? !output.file().can_extend(entry.original_size)
                                      : !file_handle::size_allowed(entry.original_size)) {
     outcome.result = ERR_DISK_FULL;
+    give_back_for_room(outcome, only_as_new);
   }
   return outcome;
 }
 
-decoded_write finished(const entry_record& entry, room checked, output_file& output,
-                       decoded_write outcome) {
+decoded_write finished(const entry_record& entry, output_file& output, decoded_write outcome) {
   const bool at_its_name = !output.beside();
-  outcome.result = finish_output(entry, checked, output);
+  outcome.result = finish_output(entry, output);
   if (outcome.result == ERR_CANT_WRITE) outcome.system_error = errno;
   outcome.made = outcome.result == OK && at_its_name;
   return outcome;
@@ -334,9 +350,12 @@ decoded_write extraction::write_file(archive_handle& handle, const directory_han
   context.progress = progress;
   context.user_data = user_data;
   outcome.result = transfer_entry(handle, entry, transfer_write, context);
-  if (outcome.result == ERR_DISK_FULL) outcome.system_error = context.write_error;
+  if (outcome.result == ERR_DISK_FULL) {
+    outcome.system_error = context.write_error;
+    give_back_for_room(outcome, only_as_new);
+  }
   if (outcome.result == OK && ~context.crc != entry.crc) outcome.result = ERR_CRC;
-  return outcome.result == OK ? finished(entry, room::reserved, output, outcome) : outcome;
+  return outcome.result == OK ? finished(entry, output, outcome) : outcome;
 }
 
 int extraction::extract_file(const entry_record& entry, progress_fn progress, void* user_data) {
@@ -355,10 +374,11 @@ bool extraction::ready_for_writer() const {
 decoded_write extraction::write_decoded(const directory_handle& directory, const std::string& name,
                                         const entry_record& entry, const memory_transfer& decoded,
                                         int decode_result) {
-  // Data that fail their check are not written: the file would be removed.
-  // The room for them is reserved all the same, so that a volume without it
-  // fails the entry first, as it would before decoding.
-  const bool good = decode_result == OK && ~decoded.crc == entry.crc;
+  // Data that fail their checks (size and CRC-32) are not written: the file
+  // would be removed. The room for them is reserved all the same, so that a
+  // volume without it fails the entry first, as it would before decoding.
+  const bool good = decode_result == OK && decoded.output_size == entry.original_size &&
+                    ~decoded.crc == entry.crc;
   const room check = good ? room::proven_by_writing : room::reserved;
   output_file output;
   decoded_write outcome = open_with_room(directory, name, entry, true, check, output);
@@ -378,7 +398,7 @@ decoded_write extraction::write_decoded(const directory_handle& directory, const
       // Whether a reservation would have failed first, before any progress,
       // the entry's turn tells.
       outcome.result = ERR_DISK_FULL;
-      outcome.redo = check == room::proven_by_writing;
+      give_back_for_room(outcome, true);
       return outcome;
     }
   }
@@ -387,7 +407,7 @@ decoded_write extraction::write_decoded(const directory_handle& directory, const
     outcome.result = decode_result != OK ? decode_result : ERR_CRC;
     return outcome;
   }
-  return finished(entry, check, output, outcome);
+  return finished(entry, output, outcome);
 }
 
 decoded_write extraction::write_read(archive_handle& handle, const directory_handle& directory,

@@ -49,11 +49,12 @@ struct decoded_write {
   // the entry's, but one for the caller to extract it again at its turn. No
   // new file could be made at the name (something stood there by then,
   // another entry's file say, or no descriptor was free), the writer found
-  // no memory, or the data did not fit where no room had been reserved for
-  // them.
+  // no memory, or the volume had no room for the data (their reservation
+  // or a write failed).
   bool redo = false;
-  // The reason for a redo, where it was a want of descriptors or memory,
-  // which writing ahead takes: the entries after it are written in turn.
+  // The reason for a redo, where it was a want of descriptors, memory or
+  // room, which writing ahead takes: the entries after it are written in
+  // turn.
   bool short_of_resources = false;
   // The system's error number where the failure was a refusal of its own
   // (an open, a write, the rename), else 0.
@@ -129,6 +130,8 @@ class extraction {
 
   // The target directory, held; closed when it could not be opened.
   const directory_handle& target() const { return target_; }
+  // The error number of its failed open, 0 when it is held.
+  int target_error() const { return target_error_; }
 
  private:
   friend int arc_extract(archive_handle*, const entry_record&, std::string, progress_fn, void*);

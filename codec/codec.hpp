@@ -5,6 +5,7 @@
 // working on one transfer_context.
 
 #include <cstdint>
+#include <limits>
 
 namespace vorn {
 
@@ -36,6 +37,13 @@ struct transfer_context {
   // The system's error number where the write function's write failed; a
   // write cut short without one counts as ENOSPC.
   int write_error = 0;
+  // The decoded bytes the write adapters take at most (the entry's declared
+  // size), and those they took. A write that would go past the limit is
+  // refused whole, nothing of it written, and sets wrong_size; so does a
+  // caller that finds the data decoded, or can only decode, to another size.
+  std::uint64_t output_limit = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t produced = 0;
+  bool wrong_size = false;
 };
 
 // Bytes placed in buffer, 0 when the entry's data is exhausted, -1 on error.

@@ -1,9 +1,11 @@
 #include "codec/methods.hpp"
 
 #include <array>
+#include <limits>
 
 #include "codec/stored.hpp"
 #include "codec/vor_decoder.hpp"
+#include "codec/vor_stream.hpp"
 
 namespace vorn {
 namespace {
@@ -25,6 +27,14 @@ const codec_ops* find_codec_ops(std::uint8_t method) {
     if (entry.method == method) return &entry.ops;
   }
   return nullptr;
+}
+
+std::uint64_t most_decoded_size(std::uint8_t method, std::uint32_t compressed_size) {
+  switch (method) {
+    case METHOD_STORED: return compressed_size;
+    case METHOD_VOR: return vor_most_decoded_size(compressed_size);
+    default: return std::numeric_limits<std::uint64_t>::max();
+  }
 }
 
 }  // namespace vorn

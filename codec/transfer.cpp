@@ -16,6 +16,18 @@ void fold_crc(transfer_context& context, const void* data, int length) {
   if (!context.crc_precomputed) crc32_update(context.crc, data, static_cast<std::uint32_t>(length));
 }
 
+// Counts the write's bytes as produced; false, with nothing counted, where
+// they would take the output past its limit.
+bool within_limit(transfer_context& context, int length) {
+  const auto size = static_cast<std::uint64_t>(length);
+  if (size > context.output_limit - context.produced) {
+    context.wrong_size = true;
+    return false;
+  }
+  context.produced += size;
+  return true;
+}
+
 }  // namespace
 
 unsigned transfer_permille(const transfer_context& context) {
@@ -35,6 +47,7 @@ int transfer_read(void* buffer, std::uint32_t wanted, transfer_context& context)
 }
 
 int transfer_write(const void* data, int length, transfer_context& context) {
+  if (!within_limit(context, length)) return 0;
   fold_crc(context, data, length);
   errno = 0;
   const int written = write_descriptor(context.out_fd, data, static_cast<unsigned>(length));
@@ -44,6 +57,7 @@ int transfer_write(const void* data, int length, transfer_context& context) {
 }
 
 int transfer_test(const void* data, int length, transfer_context& context) {
+  if (!within_limit(context, length)) return 0;
   fold_crc(context, data, length);
   report_progress(context);
   return 1;

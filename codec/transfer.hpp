@@ -1,7 +1,9 @@
 #pragma once
 // The adapters between a codec's run and the files: one reads the entry's
 // data without passing its end, one checksums and writes decoded bytes, one
-// only checksums them (testing). Both writers report progress once per call.
+// only checksums them (testing). Both writers report progress once per call,
+// and refuse, before anything else, a write that would take the output past
+// the context's limit.
 
 #include <cstdint>
 

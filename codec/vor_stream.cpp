@@ -20,4 +20,8 @@ block_read read_vor_block(read_fn read, transfer_context& context, std::uint8_t*
   return block_read::block;
 }
 
+std::uint64_t vor_most_decoded_size(std::uint32_t compressed_size) {
+  return std::uint64_t{compressed_size / (VOR_HEADER_SIZE + 1)} * VOR_BLOCK_SIZE;
+}
+
 }  // namespace vorn

@@ -26,4 +26,9 @@ enum class block_read : std::uint8_t {
 block_read read_vor_block(read_fn read, transfer_context& context, std::uint8_t* payload,
                           vor_block& block);
 
+// The most bytes a stream of `compressed_size` bytes can decode to: every
+// block takes its header and at least one payload byte, and decodes to
+// VOR_BLOCK_SIZE bytes at most.
+std::uint64_t vor_most_decoded_size(std::uint32_t compressed_size);
+
 }  // namespace vorn

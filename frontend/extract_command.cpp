@@ -1,5 +1,6 @@
 #include "frontend/extract_command.hpp"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,37 +23,56 @@ namespace {
 
 constexpr int PROBE_NAME_COUNT = 1000;
 
+// What a failure to make the probe tells: the system's refusal to let us
+// write there, as an open refused would be, or else no room.
+int probe_refusal(int error_number) {
+  return open_error_code(error_number) == ERR_PERMISSION ? ERR_PERMISSION : ERR_DISK_FULL;
+}
+
 }  // namespace
 
-bool check_free_space(const directory_handle& target_directory, const archive_handle& handle) {
-  if (!target_directory.is_open()) return false;
+int check_free_space(const directory_handle& target_directory, int target_error,
+                     const archive_handle& handle) {
+  if (!target_directory.is_open()) return probe_refusal(target_error);
+  // An entry that declares more than its data can decode to is refused
+  // before it takes any room.
   std::uint64_t total = 0;
-  for (const entry_record& entry : handle.entries) total += entry.original_size;
+  for (const entry_record& entry : handle.entries) {
+    if (declared_size_possible(entry)) total += entry.original_size;
+  }
 
   // Made exclusively: a name that appeared meanwhile, or a dangling link,
   // is passed over rather than followed or truncated.
   output_file probe;
   bool opened = false;
+  int open_error = 0;
   for (int number = 0; number < PROBE_NAME_COUNT && !opened; ++number) {
     const std::string probe_name = "chkspc" + std::to_string(number);
     file_status status;
     if (target_directory.status(probe_name, status) == 0) continue;
     opened = probe.open(target_directory, probe_name, placement::at_free_name);
+    if (!opened) open_error = errno;
   }
-  if (!opened) return false;
+  if (!opened) return probe_refusal(open_error);
   const bool room = probe.file().can_extend(total);
   probe.discard();
-  return room;
+  return room ? OK : ERR_DISK_FULL;
 }
 
 bool cmd_extract(archive_handle& handle, const command_options& options) {
   const std::string target = options.has_dir ? options.dir : std::string();
   if (handle.entries.empty()) return true;
-  make_dirs(target);  // a failure shows in the probe or in the entries
+  // A failure shows in the probe or in the entries.
+  errno = 0;
+  const int make_error = make_dirs(target) ? 0 : errno;
   extraction step(handle, target);
-  if (!options.force && !check_free_space(step.target(), handle)) {
-    report_error(ERR_DISK_FULL, target.empty() ? ".\\" : target);
-    return false;
+  if (!options.force) {
+    const int room = check_free_space(step.target(),
+                                      make_error != 0 ? make_error : step.target_error(), handle);
+    if (room != OK) {
+      report_error(room, target.empty() ? ".\\" : target);
+      return false;
+    }
   }
 
   overwrite_question question(options.yes_all);
@@ -60,13 +80,20 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
   if (ahead.writing()) step.leave_made_directories_unlooked();
   const progress_fn progress = options.quiet ? nullptr : unpack_progress;
   int last_result = OK;
+  // Whether any entry attempted failed: with force the run goes on after a
+  // failure, and still fails in the end.
+  bool any_failed = false;
+  const auto attempted = [&](int result) {
+    last_result = result;
+    if (result != OK) any_failed = true;
+  };
   const auto ends_the_run = [&options](int result) {
     return result != OK && (!options.force || result == ERR_CORRUPT || result == ERR_NO_MEMORY);
   };
   // An entry's outcome as it is printed: its failure, or the newline that
   // ends its progress line.
   const auto report = [&](int result, const std::string& relative) {
-    last_result = result;
+    attempted(result);
     if (result != OK) {
       report_error(result, path_join(target, relative));
     } else if (!options.quiet) {
@@ -136,12 +163,12 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
     const std::string entry_path = path_join(entry.dir, entry.name);
     if (found == destination::refused) {
       report_named(entry_path, "Unsafe path refused.");
-      last_result = ERR_PERMISSION;
+      attempted(ERR_PERMISSION);
       continue;
     }
     if (found == destination::directory_failed) {
       report_error(ERR_CANT_WRITE, entry.dir);
-      last_result = ERR_CANT_WRITE;
+      attempted(ERR_CANT_WRITE);
       continue;
     }
     if (found == destination::file && !question.allows_overwrite(entry_path)) continue;
@@ -149,7 +176,7 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
     std::string display = console_name(step.relative());
     report(step.extract(entry, progress, display.data()), step.relative());
   }
-  return last_result == OK;
+  return !any_failed;
 }
 
 }  // namespace vorn

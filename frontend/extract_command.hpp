@@ -8,13 +8,17 @@
 
 namespace vorn {
 
-// Writes every entry below the target directory; true when the last entry
-// attempted succeeded (or none was attempted).
+// Writes every entry below the target directory; true when no entry
+// attempted failed (or none was attempted).
 bool cmd_extract(archive_handle& handle, const command_options& options);
 
-// True when a fresh temporary file "chkspc<n>" in `target_directory` (held
-// open; false when it is not) could grow by the original size of all
-// entries together; the file is removed.
-bool check_free_space(const directory_handle& target_directory, const archive_handle& handle);
+// OK when a fresh temporary file "chkspc<n>" in `target_directory` could
+// grow by the original size of all entries together; the file is removed.
+// ERR_PERMISSION when no such file could be made because the system denied
+// us the right to write there: the directory is not held and
+// `target_error`, the error number of its failed make or open, says so, or
+// the file's own open was refused so. ERR_DISK_FULL otherwise.
+int check_free_space(const directory_handle& target_directory, int target_error,
+                     const archive_handle& handle);
 
 }  // namespace vorn

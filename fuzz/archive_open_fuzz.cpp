@@ -5,7 +5,8 @@
 // inside the archive region, each header read in full; the legacy layout
 // with the fields it cannot set left as they are. arc_test must agree with
 // an independent decoding of the same bytes from memory: the stored data
-// checksummed directly, VOR data through the decoder over a memory transfer.
+// taken directly, VOR data through the decoder over a memory transfer, their
+// size and CRC-32 compared with the entry's.
 
 #include <algorithm>
 #include <cstdint>
@@ -48,14 +49,16 @@ int expected_test_result(std::span<const std::uint8_t> file, const entry_record&
   if (start < file.size()) {
     data = file.subspan(start, std::min<std::size_t>(entry.compressed_size, file.size() - start));
   }
-  if (entry.method == METHOD_STORED) {
-    return crc32_of(data.data(), static_cast<std::uint32_t>(data.size())) == entry.crc ? OK : ERR_CRC;
-  }
+  // The data must decode to the size the entry declares, and to its CRC-32.
+  const auto matches = [&entry](std::span<const std::uint8_t> decoded) {
+    return decoded.size() == entry.original_size &&
+           crc32_of(decoded.data(), static_cast<std::uint32_t>(decoded.size())) == entry.crc;
+  };
+  if (entry.method == METHOD_STORED) return matches(data) ? OK : ERR_CRC;
   constexpr codec_ops VOR_OPS{vor_create, vor_destroy, vor_run};
   testing::memory_transfer transfer(data);
   if (transfer.run(VOR_OPS) != OK) return ERR_CRC;
-  const auto decoded = static_cast<std::uint32_t>(transfer.output.size());
-  return crc32_of(transfer.output.data(), decoded) == entry.crc ? OK : ERR_CRC;
+  return matches(transfer.output) ? OK : ERR_CRC;
 }
 
 void check_catalogue(const archive_handle& handle, std::int64_t file_size) {

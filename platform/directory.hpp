@@ -77,7 +77,7 @@ class directory_handle {
   // refuses (another process holds it, access is denied). A link there
   // passes: it is replaced, not written through.
   bool can_write_file(const std::string& name) const;
-  // Creates one level.
+  // Creates one level; false with errno in the runtime's numbers.
   bool make_directory(const std::string& name) const;
   // Removes a file (a link itself), never a directory.
   bool remove_file(const std::string& name) const;

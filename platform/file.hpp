@@ -125,7 +125,8 @@ class file_handle {
 
 // 0 when the path exists (status filled), -1 otherwise.
 int stat_path(const std::string& path, file_status& status);
-// Creates one level; fails when the parent is missing or the path exists.
+// Creates one level; fails when the parent is missing or the path exists,
+// with errno in the runtime's numbers.
 bool make_directory(const std::string& path);
 bool remove_file(const std::string& path);
 void set_attributes(const std::string& path, std::uint32_t attributes);

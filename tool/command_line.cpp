@@ -243,7 +243,7 @@ class command_line_parser {
     create->footer(paragraphs({WRITING_HELP, WRITING_EXCLUDE_HELP, EXIT_STATUS_HELP}));
 
     CLI::App* list = add("list", "list the entries of an archive or self-extractor", tool_command::list);
-    CLI::App* test = add("test", "decode every entry and check its CRC-32", tool_command::test);
+    CLI::App* test = add("test", "decode every entry and check its size and CRC-32", tool_command::test);
     CLI::App* extract = add("extract", "write every entry below a directory", tool_command::extract);
     for (CLI::App* reader : {list, test, extract}) {
       reader->add_option("ARCHIVE", options.archive,

@@ -15,6 +15,7 @@
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
 
@@ -114,9 +115,9 @@ class extraction_run {
   // was, so that damaged data get the words vorn test gives them.
   std::string reason_of(const entry_record& entry, int result) const {
     if (step_.system_error() != 0) return system_reason(step_.system_error());
-    if ((result == ERR_CRC || result == ERR_CORRUPT || result == ERR_UNKNOWN) &&
-        arc_test(archive_.handle(), entry, nullptr, nullptr) != OK) {
-      return DAMAGED_DATA;
+    if (result == ERR_CRC || result == ERR_CORRUPT || result == ERR_UNKNOWN) {
+      const entry_test tested = test_entry(*archive_.handle(), entry, nullptr, nullptr);
+      if (tested.result != OK) return tested.wrong_size ? DAMAGED_SIZE : DAMAGED_DATA;
     }
     return result_reason(result);
   }
@@ -161,6 +162,7 @@ int run_extract_command(const tool_options& options) {
       stopped = true;
       break;
     }
+    if (standard_output_failed()) break;
   }
   run.finish_directories();
   bar.reset();
@@ -176,6 +178,7 @@ int run_extract_command(const tool_options& options) {
     if (stopped) line += "; stopped at " + run.last_target();
     std::printf("%s\n", line.c_str());
   }
+  if (standard_output_failed()) return EXIT_FAILED;
   return failed == 0 && !stopped && !archive.stub_damaged() ? EXIT_OK : EXIT_INCOMPLETE;
 }
 

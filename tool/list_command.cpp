@@ -6,6 +6,7 @@
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
 
@@ -23,14 +24,19 @@ int run_list_command(const tool_options& options) {
   } else if (options.talk == verbosity::quiet) {
     for (const entry_record& entry : entries) {
       std::printf("%s\n", entry_display_name(entry).c_str());
+      if (standard_output_failed()) return EXIT_FAILED;
     }
   } else {
     const bool verbose = options.talk == verbosity::verbose;
     std::fputs(listing_heading(verbose).c_str(), stdout);
-    for (const entry_record& entry : entries) std::fputs(listing_line(entry, verbose).c_str(), stdout);
+    for (const entry_record& entry : entries) {
+      std::fputs(listing_line(entry, verbose).c_str(), stdout);
+      if (standard_output_failed()) return EXIT_FAILED;
+    }
     std::fputs(listing_totals(entries, verbose).c_str(), stdout);
   }
   std::fflush(stdout);
+  if (standard_output_failed()) return EXIT_FAILED;
   bool cut = false;
   for (const entry_record& entry : entries) {
     if (!archive.cut_short(entry)) continue;

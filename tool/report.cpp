@@ -12,6 +12,7 @@
 namespace vorn {
 
 const char* const DAMAGED_DATA = "damaged: its data fail their CRC-32 check";
+const char* const DAMAGED_SIZE = "damaged: its data do not decode to the size it records";
 const char* const CUT_SHORT = "cut short: its data run past the end of the archive";
 
 namespace {

@@ -29,6 +29,8 @@ std::string result_reason(int code);
 // What vorn says of an entry whose data fail to decode or fail their
 // CRC-32, the same in every command.
 extern const char* const DAMAGED_DATA;
+// ... of one whose data decode to more or fewer bytes than it records,
+extern const char* const DAMAGED_SIZE;
 // ... and of one whose data run past the end of the file.
 extern const char* const CUT_SHORT;
 

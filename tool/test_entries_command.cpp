@@ -8,6 +8,7 @@
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
 
@@ -24,15 +25,18 @@ int run_test_entries_command(const tool_options& options) {
     // Data cut short would fail their check too, but the cut says more.
     const bool cut = archive.cut_short(*entry);
     progress.begin(*entry);
-    const int result =
-        cut ? ERR_CORRUPT : arc_test(handle, *entry, progress.function(), progress.user_data());
+    const entry_test tested = cut ? entry_test{ERR_CORRUPT, false}
+                                  : test_entry(*handle, *entry, progress.function(),
+                                               progress.user_data());
     progress.end();
-    if (result != OK) {
+    if (tested.result != OK) {
       ++failed;
-      report_failure(entry_display_name(*entry), cut ? CUT_SHORT : result_reason(result));
+      report_failure(entry_display_name(*entry),
+                     cut ? CUT_SHORT : tested.wrong_size ? DAMAGED_SIZE : result_reason(tested.result));
     } else if (options.talk == verbosity::verbose) {
       erase_progress_line();
       std::printf("OK  %s\n", entry_display_name(*entry).c_str());
+      if (standard_output_failed()) return EXIT_FAILED;
     }
   }
   bar.reset();

@@ -150,8 +150,12 @@ bool directory_handle::can_write_file(const std::string& name) const {
 
 bool directory_handle::make_directory(const std::string& name) const {
   const std::string native = to_native(name);
-  return is_component(native) && !fails("mkdir", path_, name) &&
-         ::mkdirat(held().descriptor, native.c_str(), 0777) == 0;
+  if (!is_component(native)) return false;
+  if (!fails("mkdir", path_, name) && ::mkdirat(held().descriptor, native.c_str(), 0777) == 0) {
+    return true;
+  }
+  errno = posix::windows_error(errno);
+  return false;
 }
 
 bool directory_handle::remove_file(const std::string& name) const {

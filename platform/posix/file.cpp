@@ -132,8 +132,12 @@ int stat_path(const std::string& path, file_status& status) {
 
 bool make_directory(const std::string& path) {
   const std::string native_path = to_native(path);
-  return !fault_injection::fail_here("mkdir", native_path.c_str()) &&
-         ::mkdir(native_path.c_str(), 0777) == 0;
+  if (!fault_injection::fail_here("mkdir", native_path.c_str()) &&
+      ::mkdir(native_path.c_str(), 0777) == 0) {
+    return true;
+  }
+  errno = posix::windows_error(errno);
+  return false;
 }
 
 // Removes files only, as on Windows: a directory is never removed here.

@@ -188,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The stored entry's header.
         damage_case{"FirstHeaderSizeHigh", 38, 1, CORRUPT}, damage_case{"FirstHeaderSizeLow", 39, 1, CORRUPT},
         damage_case{"FirstMethod", 40, 1, {OK, {ERR_NOT_SUPPORTED, OK}}},
-        // Sizes after decoding are never compared.
-        damage_case{"FirstOriginalSizeHigh", 41, 1, GOOD}, damage_case{"FirstOriginalSizeLow", 44, 1, GOOD},
+        // The data decode to another size than the header's.
+        damage_case{"FirstOriginalSizeHigh", 41, 1, {OK, {ERR_CRC, OK}}},
+        damage_case{"FirstOriginalSizeLow", 44, 1, {OK, {ERR_CRC, OK}}},
         // 16 MiB of data: the scan ends behind them, the test reads to the
         // end of the file.
         damage_case{"FirstCompressedSizeHigh", 45, 1, {OK, {ERR_CRC}}},
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The VOR entry's header.
         damage_case{"SecondHeaderSizeLow", 73, 1, CORRUPT},
         damage_case{"SecondMethod", 74, 1, {OK, {OK, ERR_NOT_SUPPORTED}}},
-        damage_case{"SecondOriginalSizeLow", 78, 1, GOOD},
+        damage_case{"SecondOriginalSizeLow", 78, 1, {OK, {OK, ERR_CRC}}},
         // One byte more: the scan ends, the stream takes a trailer byte as a
         // block header cut short.
         damage_case{"SecondCompressedSizeLow", 82, 1, {OK, {OK, ERR_CRC}}},

@@ -48,6 +48,14 @@ std::size_t data_start(const entry_record& entry) {
   return static_cast<std::size_t>(entry.header_pos) + entry.header_size;
 }
 
+// many_entries() with entry `index` declaring `declared` of its true size.
+std::string misdeclared(std::size_t index, std::uint32_t (*declared)(std::uint32_t)) {
+  auto image = build_archive(many_entries());
+  testing::set_be32(image.bytes, testing::field_at(image.entries[index], ENTRY_ORIGINAL_SIZE_OFFSET),
+                    declared(image.entries[index].original_size));
+  return image.bytes;
+}
+
 struct archive_case {
   const char* name;
   std::string (*image)();
@@ -74,14 +82,13 @@ std::vector<archive_case> cases() {
          return image.bytes;
        },
        true},
-      {"DecodesToMoreThanAnnounced",
-       [] {
-         auto image = build_archive(many_entries());
-         testing::set_be32(image.bytes,
-                           testing::field_at(image.entries[3], ENTRY_ORIGINAL_SIZE_OFFSET), 1);
-         return image.bytes;
-       },
-       false},  // only the CRC decides, and it matches
+      // A small entry decoded ahead, and the large one decoded at its turn.
+      {"DecodesToMoreThanAnnounced", [] { return misdeclared(3, [](std::uint32_t) { return 1u; }); },
+       true},
+      {"DecodesToFewerThanAnnounced",
+       [] { return misdeclared(3, [](std::uint32_t size) { return size + 1; }); }, true},
+      {"LargeDecodesToMoreThanAnnounced",
+       [] { return misdeclared(60, [](std::uint32_t size) { return size - 40000; }); }, true},
       {"CutInsideTheLastEntry",
        [] {
          auto image = build_archive({file_entry("a", mixed_bytes(5000, 1)),

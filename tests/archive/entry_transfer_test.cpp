@@ -115,11 +115,22 @@ TEST_F(EntryTransfer, EmptyPathTakesTheEntrysOwnDirectoryAndName) {
   EXPECT_EQ(testing::read_file(dir_.path() / "d" / "n"), "x");
 }
 
-TEST_F(EntryTransfer, DirectoryEntryMakesOneLevelThatMustNotExist) {
+// A directory entry makes one level. One that is there already, as after an
+// earlier extraction into the same place, is taken as it stands rather than
+// failed, so that extracting again succeeds; it gets none of the entry's
+// properties, which are for a directory made for it. Anything else at the
+// name still fails.
+TEST_F(EntryTransfer, DirectoryEntryMakesOneLevelOrKeepsTheOneThere) {
   open({directory_entry("a"), directory_entry("x\\y\\z")});
   ASSERT_EQ(arc_extract(handle_, entry(0), out("a"), nullptr, nullptr), OK);
   EXPECT_TRUE(fs::is_directory(out_path("a")));
-  EXPECT_EQ(arc_extract(handle_, entry(0), out("a"), nullptr, nullptr), ERR_CANT_WRITE);
+  testing::write_file(out_path("a") / "kept", "");
+  EXPECT_EQ(arc_extract(handle_, entry(0), out("a"), nullptr, nullptr), OK);
+  EXPECT_TRUE(fs::exists(out_path("a") / "kept"));
+
+  testing::write_file(out_path("file"), "in the way");
+  EXPECT_EQ(arc_extract(handle_, entry(0), out("file"), nullptr, nullptr), ERR_CANT_WRITE);
+  EXPECT_EQ(testing::read_file(out_path("file")), "in the way");
   EXPECT_EQ(arc_extract(handle_, entry(1), out("x\\y\\z"), nullptr, nullptr), ERR_CANT_WRITE);
   EXPECT_FALSE(fs::exists(out_path("x")));
 }

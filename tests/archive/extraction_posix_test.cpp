@@ -11,11 +11,8 @@
 #include <string>
 
 #include "archive/extraction.hpp"
-#include "archive/header_encoding.hpp"
 #include "archive/result_code.hpp"
 #include "archive/writer.hpp"
-#include "platform/posix/testing/fixtures.hpp"
-#include "tests/support/image_edit.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/tree_snapshot.hpp"
 
@@ -183,21 +180,6 @@ TEST_F(Extraction, ReplacementKeepsThePermissionBits) {
   EXPECT_EQ(permissions_of(target() / "plain"), 0750u);
   EXPECT_EQ(permissions_of(target() / "set-id"), 0750u);
   EXPECT_EQ(permissions_of(target() / "read-only"), 0440u);
-}
-
-// The free-space check of an entry that declares far more than its data
-// keeps none of that space once the entry is written.
-TEST_F(Extraction, DeclaredSizeKeepsNoDiskSpace) {
-  archive_image image =
-      build_archive({file_entry("small", "abc").with_method(method_policy::stored)});
-  testing::set_be32(image.bytes, testing::field_at(image.entries[0], ENTRY_ORIGINAL_SIZE_OFFSET),
-                    0x80000000u);
-  open(image.bytes);
-  extraction step(*handle_, temp_.internal("target"));
-  ASSERT_EQ(step.prepare(handle_->entries[0], true), destination::free);
-  ASSERT_EQ(step.extract(handle_->entries[0], nullptr, nullptr), OK);
-  EXPECT_EQ(fs::file_size(target() / "small"), 3u);
-  EXPECT_LE(testing::allocated_bytes((target() / "small").string()), 64u * 1024);
 }
 
 }  // namespace

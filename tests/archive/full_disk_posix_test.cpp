@@ -1,9 +1,9 @@
 // Extraction onto storage that cannot take the data: a small tmpfs, and a
 // file-size limit with SIGXFSZ ignored. An entry whose header says it is
-// too big is refused before decoding; one whose header understates its
-// size fails at the write that does not fit. Either way the result is
-// ERR_DISK_FULL, an old file at the destination keeps its bytes, and no
-// temporary file is left.
+// too big is refused before decoding, with ERR_DISK_FULL; one whose header
+// understates its size is damaged, refused at the first write past that
+// size, with ERR_CRC, before the storage runs out. Either way an old file at
+// the destination keeps its bytes, and no temporary file is left.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ std::string data_of(std::size_t size) {
 
 class FullDisk : public ::testing::TestWithParam<full_case> {};
 
-TEST_P(FullDisk, FailsAsDiskFullAndKeepsTheOldFile) {
+TEST_P(FullDisk, FailsAndKeepsTheOldFile) {
   const full_case& c = GetParam();
   testing::temp_dir dir;
   archive_image image = build_archive({file_entry("big", data_of(4 * ROOM)).with_method(c.method)});
@@ -75,7 +75,7 @@ TEST_P(FullDisk, FailsAsDiskFullAndKeepsTheOldFile) {
   }
 
   EXPECT_EQ(arc_extract(handle, handle->entries[0], dir.internal("out\\big"), nullptr, nullptr),
-            ERR_DISK_FULL);
+            c.understated ? ERR_CRC : ERR_DISK_FULL);
   limit.reset();
   arc_close(handle);
   EXPECT_EQ(testing::read_file(out / "big"), OLD_BYTES);
@@ -95,6 +95,43 @@ INSTANTIATE_TEST_SUITE_P(
         full_case{"LimitVor", storage::file_size_limit, method_policy::vor, false},
         full_case{"LimitStoredUnderstated", storage::file_size_limit, method_policy::stored, true},
         full_case{"LimitVorUnderstated", storage::file_size_limit, method_policy::vor, true}));
+
+// Entries of 1 MiB each that declare 100 bytes, on a volume of 256 KiB,
+// and one that declares 4 GiB for 3 bytes: each is damaged, none fills the
+// volume or is refused for want of room on it.
+TEST(LyingSizes, FillNoVolume) {
+  testing::temp_dir dir;
+  std::vector<writer_entry> entries;
+  for (const method_policy method : {method_policy::vor, method_policy::stored}) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = std::to_string(entries.size()) + ".txt";
+      entries.push_back(file_entry(name, data_of(1u << 20)).with_method(method));
+    }
+  }
+  entries.push_back(file_entry("huge", "abc"));
+  archive_image image = build_archive(entries);
+  for (std::size_t i = 0; i < image.entries.size(); ++i) {
+    testing::set_be32(image.bytes, testing::field_at(image.entries[i], ENTRY_ORIGINAL_SIZE_OFFSET),
+                      i + 1 < image.entries.size() ? 100 : 0xFFFFFFFFu);
+  }
+  testing::write_file(dir.path() / "archive", image.bytes);
+  const fs::path out = dir.path() / "out";
+  fs::create_directory(out);
+  const testing::small_volume volume(out.string(), ROOM);
+  if (!volume.mounted()) GTEST_SKIP() << volume.failure() << " (the test needs root)";
+  const std::uintmax_t room = fs::space(out).available;
+
+  archive_handle* handle = nullptr;
+  ASSERT_EQ(arc_open(&handle, dir.internal("archive"), 0x105), OK);
+  for (const entry_record& entry : handle->entries) {
+    const std::string path = dir.internal("out") + "\\" + entry.name;
+    EXPECT_EQ(arc_extract(handle, entry, path, nullptr, nullptr), ERR_CRC)
+        << entry.name;
+    EXPECT_EQ(fs::space(out).available, room) << entry.name;
+  }
+  arc_close(handle);
+  EXPECT_TRUE(fs::is_empty(out));
+}
 
 }  // namespace
 }  // namespace vorn

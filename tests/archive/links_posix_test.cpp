@@ -86,5 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // A link to a directory stands for a directory.
                       link_case{"DirectoryLink", directory_link, true, ERR_PERMISSION}));
 
+// A directory entry takes a directory that stands at its name, but never a
+// link to one: the run would go on below it, outside the target.
+TEST(DirectoryEntryOverLink, FailsAndLeavesTheLink) {
+  testing::temp_dir dir;
+  fs::create_directory(dir.path() / "outside");
+  fs::create_directory(dir.path() / "out");
+  directory_link(dir.path() / "out" / "dest");
+  testing::write_file(dir.path() / "archive", build_archive({directory_entry("dest")}).bytes);
+  archive_handle* handle = nullptr;
+  ASSERT_EQ(arc_open(&handle, dir.internal("archive"), 0x105), OK);
+  EXPECT_EQ(arc_extract(handle, handle->entries[0], dir.internal("out\\dest"), nullptr, nullptr),
+            ERR_CANT_WRITE);
+  arc_close(handle);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "out" / "dest"));
+}
+
 }  // namespace
 }  // namespace vorn

@@ -57,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
                         0755}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A directory that stands at a directory entry's name already, as after an
+// earlier extraction, is left as it is: the bits are for one made for it.
+TEST(ExtractedPermissions, AreNotGivenToADirectoryAlreadyThere) {
+  const testing::temp_dir dir;
+  testing::write_file(dir.path() / "archive",
+                      build_archive({directory_entry("d").with_permissions(0700)}).bytes);
+  fs::create_directory(dir.path() / "out");
+  fs::permissions(dir.path() / "out", static_cast<fs::perms>(0751));
+  archive_handle* handle = nullptr;
+  ASSERT_EQ(arc_open(&handle, dir.internal("archive"), ARC_READ_ONLY), OK);
+  EXPECT_EQ(arc_extract(handle, handle->entries[0], dir.internal("out"), nullptr, nullptr), OK);
+  EXPECT_EQ(arc_close(handle), OK);
+  EXPECT_EQ(bits_of(dir.path() / "out"), 0751);
+}
+
 TEST(ExtractedPermissions, AReplacedFileTakesTheEntrysBits) {
   const testing::temp_dir dir;
   testing::write_file(dir.path() / "archive",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,28 @@ TEST_F(Transfer, TestAdapterOnlyChecksumsAndReports) {
   context.compressed_size = 0;
   EXPECT_NE(transfer_test("123456789", 9, context), 0);
   EXPECT_EQ(~context.crc, 0xCBF43926u);
+}
+
+// Both adapters take the output up to its limit and refuse the write that
+// would pass it whole: nothing of it written, checksummed or reported.
+TEST_F(Transfer, WritesStopAtTheOutputLimit) {
+  for (const write_fn adapter : {write_fn{transfer_write}, write_fn{transfer_test}}) {
+    progress_.clear();
+    auto context = output_of();
+    context.output_limit = 5;
+    EXPECT_NE(adapter("abc", 3, context), 0);
+    EXPECT_EQ(adapter("def", 3, context), 0);
+    EXPECT_TRUE(context.wrong_size);
+    EXPECT_NE(adapter("de", 2, context), 0);
+    EXPECT_EQ(adapter("f", 1, context), 0);
+    EXPECT_EQ(context.produced, 5u);
+    EXPECT_EQ(~context.crc, crc32_of("abcde", 5));
+    EXPECT_EQ(progress_.size(), 2u);
+    output_.close();
+    EXPECT_EQ(testing::read_file(dir_.path() / "output"),
+              adapter == write_fn{transfer_write} ? "abcde" : "");
+    std::filesystem::remove(dir_.path() / "output");
+  }
 }
 
 }  // namespace

@@ -119,7 +119,35 @@ show_files() {
   done
 }
 
+# shared_place: for a case that runs the program as another user, who may
+# not enter the work directory (its parents may be private to their owner,
+# as a home directory of mode 0700 is). Makes a directory that every user
+# may enter and read, outside it, laid out as the work directory is: the
+# self-extractor copied to its bin/ (and a native emulator, which runs it,
+# beside it), and run/, where the case goes on. SFX names the copy from
+# then on, and expectations show it as @SFX@ all the same. The directory
+# goes when the case ends.
+shared_place() {
+  local place
+  place=$(mktemp -d /tmp/vorn-e2e.XXXXXXXX)
+  printf '%s' "$place" >"$collected/shared_place"
+  mkdir "$place/bin" "$place/run"
+  chmod 755 "$place" "$place/bin" "$place/run"
+  cp -p "$SFX" "$place/bin/"
+  SFX=$place/bin/${SFX##*/}
+  if [ "$platform" = native ] && [ "${#emulator[@]}" -gt 0 ]; then
+    cp -p "${emulator[0]}" "$place/bin/"
+    emulator[0]=$place/bin/${emulator[0]##*/}
+  fi
+  cd "$place/run"
+}
+remove_shared_place() {
+  if [ -s "$collected/shared_place" ]; then rm -rf "$(cat "$collected/shared_place")"; fi
+}
+trap remove_shared_place EXIT
+
 run_case_script
+if [ -s "$collected/shared_place" ]; then SFX=$(cat "$collected/shared_place")/bin/${SFX##*/}; fi
 
 # The expected bytes of one kind of output, placeholders filled in.
 expected() {

@@ -110,6 +110,9 @@ TEST_F(ExtractCommand, ProbeThatCannotCreateItsFileRefusesTheRun) {
   EXPECT_FALSE(run().succeeded);
 }
 
+// With force the run goes on after a failed entry, and still fails in the
+// end, whatever the entries after it do: the outcome is no longer the last
+// entry's alone, which reported a failure as success.
 TEST_F(ExtractCommand, DirectoryInTheWayOfAnEntryCountsAsAnAttempt) {
   archive.add_file("d", "f", "foxtrot");
   archive.add_file("", "g", "golf");
@@ -120,24 +123,30 @@ TEST_F(ExtractCommand, DirectoryInTheWayOfAnEntryCountsAsAnAttempt) {
   EXPECT_FALSE(result.succeeded);
   EXPECT_EQ(result.err, "d: Can't write to strage.\n");
   EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/d"}));
-  // With force the next entry is extracted, and its success is the outcome.
   options.force = true;
-  EXPECT_TRUE(run().succeeded);
+  const testing::console_run forced = run();
+  EXPECT_FALSE(forced.succeeded);
+  EXPECT_EQ(forced.err, "d: Can't write to strage.\n");
   EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/d", "out/g"}));
 }
 
-TEST_F(ExtractCommand, SecondExtractionStopsAtTheFirstExistingDirectory) {
+// A second extraction into the same place takes the directories there as
+// they stand, where it once stopped at the first of them: running a
+// self-extractor again, an installer or an update, succeeds.
+TEST_F(ExtractCommand, SecondExtractionTakesTheDirectoriesThere) {
   archive.add_file("", "a", "alpha");
   archive.add_dir("", "d");
-  archive.add_file("", "z", "zulu");
+  archive.add_file("d", "z", "zulu");
   archive.open();
   options.yes_all = true;
-  ASSERT_TRUE(run().succeeded);
-  fs::remove(out() / "z");
+  const testing::console_run first = run();
+  ASSERT_TRUE(first.succeeded);
+  fs::remove(out() / "d" / "z");
   const testing::console_run second = run();
-  EXPECT_FALSE(second.succeeded);
-  EXPECT_EQ(second.err, to_native(archive.folder.internal("out\\d")) + ": Can't write to strage.\n");
-  EXPECT_FALSE(fs::exists(out() / "z"));
+  EXPECT_TRUE(second.succeeded) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(read_file(out() / "d" / "z"), "zulu");
 }
 
 struct answer_case {
@@ -224,9 +233,9 @@ TEST_P(HostilePath, IsRefusedAndNothingIsCreated) {
   EXPECT_EQ(result.err, shown + ": Unsafe path refused.\n");
   EXPECT_EQ(tree(), (std::set<std::string>{"out/"}));
 
-  // With force the run goes on, and the good entry decides the outcome.
+  // With force the run goes on to the good entry, and still fails.
   options.force = true;
-  EXPECT_TRUE(run().succeeded);
+  EXPECT_FALSE(run().succeeded);
   EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/good"}));
 }
 

@@ -7,7 +7,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,12 +46,6 @@ file_size_limit::~file_size_limit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   std::signal(SIGXFSZ, previous_handler_);
-}
-
-std::uint64_t allocated_bytes(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return 0;
-  return static_cast<std::uint64_t>(status.st_blocks) * 512;
 }
 
 int run_program(const std::string& path, const std::string& argument) {

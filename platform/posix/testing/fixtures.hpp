@@ -44,9 +44,6 @@ class file_size_limit {
   std::uint64_t previous_soft_ = 0;
 };
 
-// The disk space a file holds (its allocated blocks), whatever its size.
-std::uint64_t allocated_bytes(const std::string& path);
-
 // Starts the program at `path` with one argument and waits for it: its exit
 // status, or -1 when it could not be started or did not exit.
 int run_program(const std::string& path, const std::string& argument);

@@ -1,9 +1,10 @@
 # A small volume and a file-size limit (SIGXFSZ ignored), each with an old
 # file at the entry's name: the probe refuses the run, and with f (no probe)
-# the entry fails, before decoding or, when its header understates its
-# size, at the write that does not fit; the old file keeps its bytes and no
-# temporary or probe file is left. Wine grows a file sparsely where Windows
-# reserves its room, so only the native program meets a full volume.
+# the entry fails before decoding. An entry whose header understates its
+# size is damaged, found at its first write past that size, before the
+# volume fills. The old file keeps its bytes and no temporary or probe file
+# is left. Wine grows a file sparsely where Windows reserves its room, so
+# only the native program meets a full volume.
 [ "$PLATFORM" = native ] || skip "the growth probe needs real room, which Wine does not reserve"
 [ "$(id -u)" = 0 ] || skip "mounting a small tmpfs needs root"
 mkdir small limited

@@ -1,6 +1,8 @@
 # Names that leave the target directory, name a device or hold control
 # characters are refused; nothing appears outside the target. Without f the
-# first refusal ends the run; with e only the bare names are checked.
+# first refusal ends the run; with f the rest is extracted and the run still
+# fails (it once took the status of the last entry); with e only the bare
+# names are checked.
 make_sfx hostile
 sfx l
 sfx ew=stopped

@@ -1,7 +1,8 @@
 # Links already in the target tree are never written through: an entry
 # below a directory link is refused, a link at an entry's own name is
 # replaced by the entry, and a hard link's other name keeps its old bytes.
-# Without f the first refusal ends the run; with f the rest is extracted.
+# Without f the first refusal ends the run; with f the rest is extracted and
+# the run still fails (it once took the status of the last entry).
 # Nothing outside the target changes.
 make_sfx links
 mkdir outside out

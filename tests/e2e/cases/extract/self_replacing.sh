@@ -5,7 +5,7 @@
 # them once it is written, come from the archive that was opened all the
 # same. Sixteen workers, where the threads are not set, as a large machine
 # has. Windows keeps a running program's file in place, so there the entry
-# cannot be written, and the others follow (f).
+# cannot be written, the others follow (f) and the run fails.
 [ -n "${VORN_THREADS:-}" ] || export VORN_THREADS=16
 {
   echo "file archive$suffix mtime=1234567890 repeat=8500000 method=vor"
