@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.hpp"
@@ -75,8 +76,16 @@ class source_directory {
   ~source_directory() { close(); }
   source_directory(const source_directory&) = delete;
   source_directory& operator=(const source_directory&) = delete;
-  source_directory(source_directory&& other) noexcept;
-  source_directory& operator=(source_directory&& other) noexcept;
+  source_directory(source_directory&& other) noexcept
+      : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
+  source_directory& operator=(source_directory&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, -1);
+      path_ = std::move(other.path_);
+    }
+    return *this;
+  }
 
   // Opens the directory at `path` (internal form), links on the way
   // followed, or the one named `name` directly below `parent`; a link at

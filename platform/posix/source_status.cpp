@@ -1,7 +1,6 @@
 #include "platform/source_status.hpp"
 
 #include <cerrno>
-#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,18 +97,6 @@ bool open_source_file(const std::string& path, bool follow_links, file_handle& f
   }
   errno = posix::windows_error(errno);
   return false;
-}
-
-source_directory::source_directory(source_directory&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
-
-source_directory& source_directory::operator=(source_directory&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
 }
 
 void source_directory::close() {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -133,18 +132,6 @@ bool open_source_file(const std::string& path, bool follow_links, file_handle& f
   }
   file.descriptor_ = descriptor;
   return true;
-}
-
-source_directory::source_directory(source_directory&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
-
-source_directory& source_directory::operator=(source_directory&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
 }
 
 void source_directory::close() {
