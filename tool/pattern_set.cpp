@@ -26,7 +26,7 @@ std::uint32_t tail_key(std::string_view text, std::size_t length) {
 
 // A path's: its length, modulo 256, and its last byte.
 std::uint32_t path_key(std::string_view text) {
-  return (text.size() & 0xFF) << 8 | byte_at(text, text.size() - 1);
+  return static_cast<std::uint32_t>(text.size() & 0xFF) << 8 | byte_at(text, text.size() - 1);
 }
 
 // A literal filed in a tree is cut to this many bytes: what a name must
