@@ -10,4 +10,7 @@ namespace vorn::win32 {
 // SetFileAttributes takes; the times stay as they are.
 void apply_attributes(HANDLE handle, DWORD attributes);
 
+// The error number the runtime sets for a failed call of the system.
+int runtime_error(DWORD error);
+
 }  // namespace vorn::win32

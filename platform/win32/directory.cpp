@@ -49,8 +49,11 @@ constexpr std::int64_t FILE_TIME_OF_1970 = 116444736000000000;
 constexpr DWORD HOLD_SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE;  // no FILE_SHARE_DELETE
 constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
-// The error number the runtime sets for a failed call of the system, by
-// the runtime's own mapping: the errors of a write-protected or locked
+}  // namespace
+
+namespace win32 {
+
+// The runtime's own mapping: the errors of a write-protected or locked
 // device give access denied, and any not listed an invalid argument.
 int runtime_error(DWORD error) {
   switch (error) {
@@ -88,6 +91,12 @@ int runtime_error(DWORD error) {
                                                                                   : EINVAL;
   }
 }
+
+}  // namespace win32
+
+namespace {
+
+using win32::runtime_error;
 
 std::string native_below(const std::string& directory, const std::string& name) {
   return to_native(path_join(directory, name));
