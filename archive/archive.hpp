@@ -94,6 +94,11 @@ enum class catalogue_use { listing, testing_in_order, extracting_in_order };
 // On OK and on ERR_BAD_STUB *out holds a new handle for arc_close; otherwise null.
 int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags,
              catalogue_use use = catalogue_use::listing);
+// The same for an archive file already open for reading, which the handle
+// takes on OK and on ERR_BAD_STUB (otherwise it is left in `file`); `path`
+// names it in the handle.
+int arc_open_file(archive_handle** out, file_handle& file, const std::string& path,
+                  catalogue_use use = catalogue_use::listing);
 int arc_close(archive_handle* handle);
 
 // True when `handle` is non-null and carries the tag.

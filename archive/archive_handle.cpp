@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "archive/archive.hpp"
 #include "archive/decode_ahead.hpp"
@@ -27,6 +28,21 @@ bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
   std::vector<entry_record>().swap(handle.entries);
   handle.all_known = 1;
   return read_catalogue(handle, catalogue_use::listing);
+}
+
+// Reads the catalogue of the archive whose file the handle holds open.
+int read_archive(archive_handle& handle, catalogue_use use) {
+  bool stub_ok = true;
+  try {
+    file_status status;
+    require(handle.file.stat(status) == 0, ERR_CORRUPT);
+    if (status.size != 0) stub_ok = read_catalogue_alone_if_short(handle, use);
+  } catch (const vorn_error& error) {
+    return error.code();
+  } catch (const std::bad_alloc&) {
+    return ERR_NO_MEMORY;
+  }
+  return stub_ok ? OK : ERR_BAD_STUB;
 }
 
 }  // namespace
@@ -57,22 +73,39 @@ int arc_open(archive_handle** out, const std::string& path, std::uint32_t flags,
   if (!(flags & ARC_READ_ONLY)) open_flags |= OPEN_READ_WRITE;
   const int share = (flags & ARC_DENY_WRITE) ? SHARE_DENY_WRITE : SHARE_DENY_READ_WRITE;
 
-  bool stub_ok = true;
   try {
     handle->path = path;
     if (!handle->file.open(path, open_flags, share, PERMISSION_READ_WRITE)) {
       return open_error_code(errno);
     }
-    file_status status;
-    require(handle->file.stat(status) == 0, ERR_CORRUPT);
-    if (status.size != 0) stub_ok = read_catalogue_alone_if_short(*handle, use);
-  } catch (const vorn_error& error) {
-    return error.code();
   } catch (const std::bad_alloc&) {
     return ERR_NO_MEMORY;
   }
-  *out = handle.release();
-  return stub_ok ? OK : ERR_BAD_STUB;
+  const int read = read_archive(*handle, use);
+  if (read == OK || read == ERR_BAD_STUB) *out = handle.release();
+  return read;
+}
+
+int arc_open_file(archive_handle** out, file_handle& file, const std::string& path,
+                  catalogue_use use) {
+  *out = nullptr;
+  std::unique_ptr<archive_handle> handle(new (std::nothrow) archive_handle);
+  if (!handle) return ERR_NO_MEMORY;
+  try {
+    handle->path = path;
+  } catch (const std::bad_alloc&) {
+    return ERR_NO_MEMORY;
+  }
+  handle->file = std::move(file);
+  const int read = read_archive(*handle, use);
+  if (read == OK || read == ERR_BAD_STUB) {
+    *out = handle.release();
+    return read;
+  }
+  // No worker may still read the file as it goes back.
+  handle->ahead.reset();
+  file = std::move(handle->file);
+  return read;
 }
 
 int arc_close(archive_handle* handle) {

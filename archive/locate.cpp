@@ -17,6 +17,8 @@ constexpr std::uint32_t TRAILER_SIZE = 4;
 constexpr std::uint32_t STUB_CHUNK = 65536;
 // Signing aligns the certificate table to 8 bytes with zeros.
 constexpr std::int64_t MAX_CERTIFICATE_PADDING = 7;
+// Zero bytes looked past at the end of the file.
+constexpr std::int64_t MAX_APPENDED_ZEROS = 16;
 
 // True when exactly the magic's bytes stand at `position`. A short read, a
 // position past the end or a failed seek is simply no match.
@@ -66,29 +68,45 @@ std::optional<arrangement> behind_trailer(header_reader& reader, std::uint32_t t
   return std::nullopt;
 }
 
-// Where the trailer may end, in the order tried: the end of the file; or,
-// when a PE image ends with its certificate table, the table's position less
-// the zero bytes that may pad in front of it, the most (up to 7) first. A
-// trailer is seldom made of zeros at its end (a stub of a multiple of 512
-// bytes puts 04 last), so the longest run of zeros is the padding itself.
+// How many of the `most` (at most MAX_APPENDED_ZEROS) bytes before `end`
+// are zero, counted from `end` back to the first that is not.
+std::int64_t zeros_before(header_reader& reader, std::int64_t end, std::int64_t most) {
+  const std::int64_t before = end < most ? end : most;
+  unsigned char bytes[MAX_APPENDED_ZEROS] = {};
+  const auto got = static_cast<std::int64_t>(
+      reader.seek(end - before) ? reader.read(bytes, static_cast<std::size_t>(before)) : 0);
+  std::int64_t zeros = 0;
+  while (zeros < got && bytes[got - 1 - zeros] == 0) ++zeros;
+  return zeros;
+}
+
+// Where the trailer may end, in the order tried. First, when a PE image's
+// certificate table ends the file (or ends where the zeros at its end
+// begin), the table's position less the zero bytes that may pad in front
+// of it, the most (up to 7) first: a trailer is seldom made of zeros at its
+// end (a stub of a multiple of 512 bytes puts 04 last), so the longest run
+// of zeros is the padding itself. Then the end of the file, and the end
+// less each count of the zero bytes there, up to 16, which a copy or a
+// transfer in blocks may have added; an edited certificate entry that
+// points at no table leaves the trailer there.
 std::vector<std::int64_t> trailer_ends(header_reader& reader, std::int64_t file_size) {
+  const std::int64_t appended = zeros_before(reader, file_size, MAX_APPENDED_ZEROS);
+  std::vector<std::int64_t> ends;
   unsigned char head[PE_HEADERS_WINDOW];
   const std::size_t head_size = reader.seek(0) ? reader.read(head, sizeof head) : 0;
   const auto fields = find_pe_signing_fields({head, head_size});
-  if (!fields || fields->certificate_size == 0 ||
-      std::int64_t{fields->certificate_position} + fields->certificate_size != file_size) {
-    return {file_size};
+  if (fields && fields->certificate_size != 0) {
+    const std::int64_t table = fields->certificate_position;
+    const std::int64_t table_end = table + fields->certificate_size;
+    if (table_end <= file_size && table_end >= file_size - appended) {
+      for (std::int64_t count = zeros_before(reader, table, MAX_CERTIFICATE_PADDING); count >= 0;
+           --count) {
+        if (table - count >= TRAILER_SIZE) ends.push_back(table - count);
+      }
+    }
   }
-  const std::int64_t table = fields->certificate_position;
-  const std::int64_t before = table < MAX_CERTIFICATE_PADDING ? table : MAX_CERTIFICATE_PADDING;
-  unsigned char padding[MAX_CERTIFICATE_PADDING] = {};
-  const auto got = static_cast<std::int64_t>(
-      reader.seek(table - before) ? reader.read(padding, static_cast<std::size_t>(before)) : 0);
-  std::int64_t zeros = 0;
-  while (zeros < got && padding[got - 1 - zeros] == 0) ++zeros;
-  std::vector<std::int64_t> ends;
-  for (std::int64_t count = zeros; count >= 0; --count) {
-    if (table - count >= TRAILER_SIZE) ends.push_back(table - count);
+  for (std::int64_t count = 0; count <= appended; ++count) {
+    if (file_size - count >= TRAILER_SIZE) ends.push_back(file_size - count);
   }
   return ends;
 }

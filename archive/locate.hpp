@@ -11,9 +11,10 @@
 //
 // A signed Windows self-extractor carries a certificate table behind the
 // trailer, and two header fields of its stub differ from what was written
-// (archive/pe_image): the trailer is looked for before the table, and the
-// stub CRC matches when it covers every byte or when it reads those fields
-// as zero, the form the writer stores.
+// (archive/pe_image): the trailer is looked for before the table, then at
+// the end of the file, and the stub CRC matches when it covers every byte
+// or when it reads those fields as zero, the form the writer stores. Up to
+// 16 zero bytes at the end of the file are looked past.
 
 #include <cstdint>
 

@@ -108,7 +108,7 @@ bool output_file::commit_durably() {
 void output_file::discard() {
   if (directory_ == nullptr) return;
   const interruption_hold hold;
-  const bool removed = partial_.remove_now();
+  const bool removed = name_removed_ || partial_.remove_now();
   file_.close();
   if (!removed) {
     try {
@@ -117,7 +117,19 @@ void output_file::discard() {
     }
   }
   partial_.release();
+  name_removed_ = false;
   directory_ = nullptr;
+}
+
+// Windows marks the file for deletion, and it goes as it is closed, even
+// when the process is ended.
+bool output_file::remove_name() {
+  if (directory_ == nullptr || !name_.empty() || name_removed_) return false;
+  const interruption_hold hold;
+  if (!partial_.remove_now()) return false;
+  partial_.release();
+  name_removed_ = true;
+  return true;
 }
 
 }  // namespace vorn

@@ -22,6 +22,8 @@
 //
 // A scratch output is a file under a temporary name alone, for data kept
 // only while they are used; it is never committed, and goes with the output.
+// Its name can go at once, where the system lets a file stay open without
+// one, so that nothing is left of it however the program ends.
 
 #include <string>
 
@@ -66,6 +68,9 @@ class output_file {
   bool commit_durably();
   // Closes the file and removes it, as destruction without a commit does.
   void discard();
+  // For a scratch output: removes the file's name now, keeping the file
+  // open; false when the name stays (it then goes with the output).
+  bool remove_name();
 
  private:
   bool open_as(std::string name);
@@ -76,6 +81,7 @@ class output_file {
   std::string written_name_;
   file_handle file_;
   partial_file partial_;
+  bool name_removed_ = false;
 };
 
 }  // namespace vorn

@@ -41,6 +41,8 @@ inline constexpr std::uint16_t PERMISSION_BITS = 0777;
 // File attribute bits as the archive stores them.
 inline constexpr std::uint32_t ATTRIBUTE_READ_ONLY = 0x01;
 
+struct source_status;
+
 struct file_status {
   std::uint16_t mode = 0;
   std::int64_t size = 0;
@@ -111,6 +113,8 @@ class file_handle {
 
  private:
   friend class directory_handle;  // opens files below a held directory
+  friend bool open_source_file(const std::string& path, bool follow_links, file_handle& file,
+                               source_status& status);
 
   // The backend's half of can_extend: proves that the file, now `size` bytes
   // long, can take `count` (at least 1) more, then cuts it back to `size`.

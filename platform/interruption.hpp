@@ -3,10 +3,12 @@
 //
 // A file being written is registered while it is partial (a new file under
 // its own name, or a temporary beside the file it is to replace). When the
-// program is interrupted (SIGINT, SIGTERM or SIGHUP on POSIX; a console
-// control event on Windows), every registered file is removed, and the
-// program then ends as the interruption would have ended it: a file that
-// was there before is never touched. Registering a file and taking it out
+// program is interrupted (on POSIX every signal that can be caught and
+// whose default ends the process: INT, TERM, HUP, QUIT, PIPE, USR1, USR2,
+// ALRM, XCPU and XFSZ; on Windows a console control event), every
+// registered file is removed, and the program then ends as the
+// interruption would have ended it: a file that was there before is never
+// touched. Registering a file and taking it out
 // of the register happen inside an interruption_hold, during which an
 // interruption waits, so that the register and the disk always agree (a
 // file is never found registered after it was renamed into place, nor
@@ -20,9 +22,15 @@
 
 namespace vorn {
 
+// What a write into a pipe that nobody reads any more does: end the
+// program as the signal does by default (after removing the partial
+// files), or fail with EPIPE, for a program that reports it. A SIGPIPE sent
+// by another process ends the program either way.
+enum class broken_pipe : bool { ends_the_program, fails_the_write };
+
 // Catches the interruptions from here on; called once, first thing in a
 // program's main. Threads started later do not take them.
-void remove_partial_files_when_interrupted();
+void remove_partial_files_when_interrupted(broken_pipe pipes = broken_pipe::ends_the_program);
 
 // While it lives, an interruption waits: on POSIX the signals are blocked on
 // this thread, on Windows the console handler waits for it.

@@ -9,9 +9,8 @@ bool standard_output_is_terminal();
 
 // The descriptors of standard input and of standard output, switched to
 // binary mode first: Windows would otherwise turn each line end written
-// into two bytes, and stop reading at a Ctrl-Z. Once standard output is
-// taken so, a reader that goes away makes writes to it fail (EPIPE on
-// POSIX) instead of ending the program, which can then clean up.
+// into two bytes, and stop reading at a Ctrl-Z. What a write does once
+// the reader has gone is the program's choice (platform/interruption).
 int binary_standard_input();
 int binary_standard_output();
 

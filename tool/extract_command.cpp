@@ -16,6 +16,7 @@
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
 
@@ -162,6 +163,7 @@ int run_extract_command(const tool_options& options) {
       stopped = true;
       break;
     }
+    if (standard_output_failed()) break;
   }
   run.finish_directories();
   bar.reset();
@@ -177,6 +179,7 @@ int run_extract_command(const tool_options& options) {
     if (stopped) line += "; stopped at " + run.last_target();
     print_text(stdout, line + "\n");
   }
+  if (standard_output_failed()) return EXIT_FAILED;
   return failed == 0 && !stopped && !archive.stub_damaged() ? EXIT_OK : EXIT_INCOMPLETE;
 }
 

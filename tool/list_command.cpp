@@ -7,6 +7,7 @@
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
 
@@ -24,14 +25,19 @@ int run_list_command(const tool_options& options) {
   } else if (options.talk == verbosity::quiet) {
     for (const entry_record& entry : entries) {
       print_text(stdout, entry_display_name(entry) + "\n");
+      if (standard_output_failed()) return EXIT_FAILED;
     }
   } else {
     const bool verbose = options.talk == verbosity::verbose;
     print_text(stdout, listing_heading(verbose));
-    for (const entry_record& entry : entries) print_text(stdout, listing_line(entry, verbose));
+    for (const entry_record& entry : entries) {
+      print_text(stdout, listing_line(entry, verbose));
+      if (standard_output_failed()) return EXIT_FAILED;
+    }
     print_text(stdout, listing_totals(entries, verbose));
   }
   std::fflush(stdout);
+  if (standard_output_failed()) return EXIT_FAILED;
   bool cut = false;
   for (const entry_record& entry : entries) {
     if (!archive.cut_short(entry)) continue;

@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv) {
   vorn::ensure_standard_streams();
-  vorn::remove_partial_files_when_interrupted();
+  // A reader of vorn's output that goes away is reported ("Broken pipe").
+  vorn::remove_partial_files_when_interrupted(vorn::broken_pipe::fails_the_write);
   // The system's own name of the running file, so that a vorn started
   // through a link or from the search path still finds its stubs.
   std::string program = vorn::module_file_name();

@@ -299,6 +299,11 @@ int run_make_command(const tool_options& options, const std::string& program) {
     bar.reset();
     output.commit();
     if (sfx && !to_standard_output) make_executable(path_from_native(options.output));
+    std::vector<source_notice> left_out = tree.warnings;
+    for (source_notice& notice : left_out_notices(tree, written.left_out)) {
+      if (options.talk != verbosity::quiet) report_warning(notice.source, notice.text);
+      left_out.push_back(std::move(notice));
+    }
 
     // With the archive on standard output, what would go there goes to
     // standard error.
@@ -315,9 +320,9 @@ int run_make_command(const tool_options& options, const std::string& program) {
       }
     }
     std::fflush(listing);
-    const std::string left_out = left_out_summary(tree.warnings);
-    if (left_out.empty()) return EXIT_OK;
-    report_line(left_out);
+    const std::string summary = left_out_summary(left_out);
+    if (summary.empty()) return EXIT_OK;
+    report_line(summary);
     return EXIT_INCOMPLETE;
   } catch (const writer_error& error) {
     // The writer names entries and files by their internal paths.

@@ -16,10 +16,8 @@ namespace {
 
 constexpr std::size_t SPOOL_CHUNK = 1 << 16;
 
-// True when some layout's archive is found in the file at `path`.
-bool holds_an_archive(const std::string& path) {
-  file_handle file;
-  if (!file.open(path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ)) return false;
+// True when some layout's archive is found in `file`.
+bool holds_an_archive(file_handle& file) {
   header_reader reader(file);
   std::uint8_t legacy = 0;
   std::uint32_t trailer_offset = 0;
@@ -36,11 +34,18 @@ bool holds_an_archive(const std::string& path) {
 
 opened_archive::opened_archive(const std::string& typed)
     : name_(typed == "-" ? "standard input" : typed) {
-  const std::string path = typed == "-" ? spool_standard_input() : readable_path(typed);
+  if (typed == "-") {
+    if (spool_standard_input()) open_spooled();
+    return;
+  }
+  const std::string path = readable_path(typed);
   if (!path.empty()) open(path);
 }
 
+// A copy whose name could not go at once is removed through the file the
+// handle holds, while it is still open.
 opened_archive::~opened_archive() {
+  spooled_.reset();
   if (handle_ != nullptr) arc_close(handle_);
 }
 
@@ -78,11 +83,11 @@ std::string opened_archive::readable_path(const std::string& typed) {
   return path;
 }
 
-std::string opened_archive::spool_standard_input() {
+bool opened_archive::spool_standard_input() {
   scratch_file& spool = spooled_.emplace();
   if (!spool.open()) {
     report_cannot("make a file in", scratch_file::directory_name(), system_reason(errno));
-    return {};
+    return false;
   }
   const int input = binary_standard_input();
   std::string buffer(SPOOL_CHUNK, '\0');
@@ -91,40 +96,55 @@ std::string opened_archive::spool_standard_input() {
     const int count = read_descriptor(input, buffer.data(), SPOOL_CHUNK);
     if (count < 0) {
       report_cannot("read", name_, system_reason(errno));
-      return {};
+      return false;
     }
     if (count == 0) break;
     if (spool.file().write(buffer.data(), count) != count) {
       report_cannot("write", to_native(spool.path()), system_reason(errno != 0 ? errno : ENOSPC));
-      return {};
+      return false;
     }
     total += static_cast<std::uint64_t>(count);
   }
-  // The library opens the file anew, which Windows allows only once this
-  // descriptor is gone.
-  spool.file().close();
   if (total == 0) {
     report_cannot("read", name_, "not an archive: there was nothing to read");
-    return {};
+    return false;
   }
-  return spool.path();
+  return true;
+}
+
+// The library reads the copy through the file it was written with, since
+// its name may already be gone.
+void opened_archive::open_spooled() {
+  file_handle& file = spooled_->file();
+  const int opened = arc_open_file(&handle_, file, spooled_->path());
+  if (opened == ERR_BAD_STUB) {
+    report_damaged_stub();
+  } else if (opened != OK) {
+    report_cannot("read", name_, refusal(file, opened));
+  }
 }
 
 void opened_archive::open(const std::string& path) {
   const int opened = arc_open(&handle_, path, ARC_READ_ONLY | ARC_DENY_WRITE);
-  if (opened == OK) return;
   if (opened == ERR_BAD_STUB) {
-    stub_damaged_ = true;
-    report_failure(name_, result_reason(opened));
-    return;
+    report_damaged_stub();
+  } else if (opened != OK) {
+    file_handle file;
+    file.open(path, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE, PERMISSION_READ);
+    report_cannot("read", name_, refusal(file, opened));
   }
-  report_cannot("read", name_, refusal(path, opened));
 }
 
-std::string opened_archive::refusal(const std::string& path, int code) const {
+void opened_archive::report_damaged_stub() {
+  stub_damaged_ = true;
+  report_failure(name_, result_reason(ERR_BAD_STUB));
+}
+
+std::string opened_archive::refusal(file_handle& file, int code) const {
   if (code == ERR_CORRUPT || code == ERR_NOT_VORN_SFX) {
-    return holds_an_archive(path) ? "damaged or cut short: its catalogue cannot be read"
-                                  : "not an archive";
+    return file.is_open() && holds_an_archive(file)
+               ? "damaged or cut short: its catalogue cannot be read"
+               : "not an archive";
   }
   if (code == ERR_NOT_SUPPORTED) return "its names are in a code set vorn does not know";
   return result_reason(code);

@@ -34,13 +34,18 @@ class opened_archive {
  private:
   // The path to open (internal form), or empty after reporting why there is none.
   std::string readable_path(const std::string& typed);
-  std::string spool_standard_input();
+  // Copies standard input into spooled_; false after reporting why not.
+  bool spool_standard_input();
+  void open_spooled();
   void open(const std::string& path);
-  // What an archive that does not open is, in words.
-  std::string refusal(const std::string& path, int code) const;
+  // The catalogue is there, but the stub's CRC-32 does not match.
+  void report_damaged_stub();
+  // What an archive that does not open is, in words; `file` holds its
+  // bytes, when they can be read.
+  std::string refusal(file_handle& file, int code) const;
 
   std::string name_;
-  std::optional<scratch_file> spooled_;  // removed once the handle is closed
+  std::optional<scratch_file> spooled_;  // its file is the handle's
   archive_handle* handle_ = nullptr;
   bool stub_damaged_ = false;
 };

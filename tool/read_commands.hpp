@@ -1,7 +1,8 @@
 #pragma once
 // The commands that read an archive or a self-extractor, through the same
 // library calls as the self-extractor itself. Each returns the exit status:
-// EXIT_FAILED when the archive cannot be opened (nothing was done), else
+// EXIT_FAILED when the archive cannot be opened (nothing was done) or
+// standard output fails (tool/standard_output: the command stops), else
 // EXIT_INCOMPLETE when anything failed, the stub is damaged or the archive
 // is cut short.
 

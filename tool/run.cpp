@@ -9,16 +9,12 @@
 #include "tool/make_command.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
+namespace {
 
-int run_vorn(const std::string& program, const std::vector<std::string>& arguments) {
-  const parsed_command_line parsed = parse_command_line(arguments);
-  print_text(stdout, parsed.output);
-  print_text(stderr, parsed.error);
-  if (!parsed.run) return parsed.exit_status;
-
-  const tool_options& options = parsed.options;
+int run_command(const tool_options& options, const std::string& program) {
   try {
     switch (options.command) {
       case tool_command::sfx:
@@ -34,6 +30,16 @@ int run_vorn(const std::string& program, const std::vector<std::string>& argumen
     report_line(error.what());
   }
   return EXIT_FAILED;
+}
+
+}  // namespace
+
+int run_vorn(const std::string& program, const std::vector<std::string>& arguments) {
+  const parsed_command_line parsed = parse_command_line(arguments);
+  print_text(stdout, parsed.output);
+  print_text(stderr, parsed.error);
+  const int status = parsed.run ? run_command(parsed.options, program) : parsed.exit_status;
+  return finish_standard_output() ? status : EXIT_FAILED;
 }
 
 }  // namespace vorn

@@ -27,7 +27,9 @@ bool scratch_file::open() {
     return false;
   }
   if (!directory_.open(from_native(native_string(directory)))) return false;
-  return output_.open_scratch(directory_);
+  if (!output_.open_scratch(directory_)) return false;
+  output_.remove_name();
+  return true;
 }
 
 std::string scratch_file::path() const {

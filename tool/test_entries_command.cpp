@@ -9,6 +9,7 @@
 #include "tool/opened_archive.hpp"
 #include "tool/read_commands.hpp"
 #include "tool/report.hpp"
+#include "tool/standard_output.hpp"
 
 namespace vorn {
 
@@ -36,6 +37,7 @@ int run_test_entries_command(const tool_options& options) {
     } else if (options.talk == verbosity::verbose) {
       erase_progress_line();
       print_text(stdout, "OK  " + entry_display_name(*entry) + "\n");
+      if (standard_output_failed()) return EXIT_FAILED;
     }
   }
   bar.reset();

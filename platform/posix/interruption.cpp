@@ -22,6 +22,14 @@
 // another thread is counted instead, and the handler waits until none is
 // in progress before it reads the register, while a hold that begins after
 // the interruption never ends (the process is ending).
+//
+// Two of the signals are raised by the program's own writes, on the thread
+// that writes: SIGPIPE for a pipe nobody reads, SIGXFSZ past the limit on
+// the size of files. On a thread the program started they stay blocked,
+// and the write fails instead (EPIPE, EFBIG). On the main thread, where
+// writes into a pipe are to fail, the handler returns at once for a
+// SIGPIPE the process sent itself, and the write fails with EPIPE; one
+// from another process carries that process's id.
 
 namespace vorn {
 
@@ -36,7 +44,8 @@ namespace {
 constexpr int FREE = 0;
 constexpr int CLAIMED = 1;
 constexpr int ARMED = 2;
-constexpr int CAUGHT[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int CAUGHT[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                          SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ};
 constexpr std::size_t SLOT_COUNT = 64;
 
 registered_partial_file slots[SLOT_COUNT];
@@ -44,6 +53,7 @@ thread_local int hold_depth = 0;
 thread_local bool takes_interruptions = true;
 std::atomic<int> holds_on_other_threads{0};
 std::atomic<bool> interrupted{false};
+bool broken_pipes_fail_writes = false;
 
 sigset_t caught_signals() {
   sigset_t set;
@@ -52,7 +62,12 @@ sigset_t caught_signals() {
   return set;
 }
 
-void remove_and_end(int signal_number) {
+bool from_own_write(int signal_number, const siginfo_t& info) {
+  return signal_number == SIGPIPE && info.si_code == SI_USER && info.si_pid == ::getpid();
+}
+
+void remove_and_end(int signal_number, siginfo_t* info, void* /*context*/) {
+  if (broken_pipes_fail_writes && from_own_write(signal_number, *info)) return;
   interrupted.store(true);
   while (holds_on_other_threads.load() > 0) {
   }
@@ -67,9 +82,11 @@ void remove_and_end(int signal_number) {
 
 // A signal ignored when the program starts (nohup, a background job) stays
 // ignored: the user asked for that.
-void remove_partial_files_when_interrupted() {
+void remove_partial_files_when_interrupted(broken_pipe pipes) {
+  broken_pipes_fail_writes = pipes == broken_pipe::fails_the_write;
   struct sigaction action {};
-  action.sa_handler = remove_and_end;
+  action.sa_sigaction = remove_and_end;
+  action.sa_flags = SA_SIGINFO;
   action.sa_mask = caught_signals();
   for (const int caught : CAUGHT) {
     struct sigaction previous {};

@@ -1,7 +1,5 @@
 #include "platform/standard_streams.hpp"
 
-#include <csignal>
-
 #include <unistd.h>
 
 namespace vorn {
@@ -11,9 +9,6 @@ bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 // POSIX streams carry bytes as they are.
 int binary_standard_input() { return STDIN_FILENO; }
 
-int binary_standard_output() {
-  std::signal(SIGPIPE, SIG_IGN);
-  return STDOUT_FILENO;
-}
+int binary_standard_output() { return STDOUT_FILENO; }
 
 }  // namespace vorn

@@ -14,6 +14,9 @@ namespace vorn::win32 {
 // SetFileAttributes takes; the times stay as they are.
 void apply_attributes(HANDLE handle, DWORD attributes);
 
+// The error number the runtime sets for a failed call of the system.
+int runtime_error(DWORD error);
+
 // Fills `status` for what stands at `path` (a system path), a link itself
 // unless `through_link`; 0, or -1 with errno set when nothing does or it
 // cannot be reached.

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include "platform/win32/attributes.hpp"
-#include "platform/win32/runtime_error.hpp"
 #include "platform/win32/wide_names.hpp"
 
 // The runtime's low-level file interface and the kernel's calls, with the

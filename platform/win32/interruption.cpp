@@ -12,7 +12,8 @@
 // and which it keeps until the process ends, marks each registered file for
 // deletion through the program's own handle of it (output files are opened
 // with the right to delete them), and lets the default handler end the
-// process: the files go when their handles close.
+// process: the files go when their handles close. Windows has no signal
+// for a pipe nobody reads: such a write always fails (EPIPE).
 
 namespace vorn {
 
@@ -50,7 +51,7 @@ BOOL WINAPI remove_and_end(DWORD /*event*/) {
 
 }  // namespace
 
-void remove_partial_files_when_interrupted() {
+void remove_partial_files_when_interrupted(broken_pipe /*pipes*/) {
   register_lock();
   ::SetConsoleCtrlHandler(remove_and_end, TRUE);
 }

@@ -1,5 +1,6 @@
 // The archive handle: the flags of arc_open, what it makes of files that
-// are missing or empty, a damaged stub, and arc_close's check of the tag.
+// are missing or empty, a damaged stub, a file opened already, and
+// arc_close's check of the tag.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,27 @@ TEST_F(ArchiveHandle, ChangedStubStillGivesTheWholeCatalogue) {
   ASSERT_EQ(image_.open(image.bytes, SFX_FLAGS), ERR_BAD_STUB);
   ASSERT_NE(image_.handle(), nullptr);
   EXPECT_EQ(image_.entries().size(), 2u);
+}
+
+// An archive already open is taken by the handle; a file that holds none
+// is given back, still open.
+TEST_F(ArchiveHandle, OpensAFileAlreadyOpenAndGivesBackOneItRefuses) {
+  testing::write_file(dir_.path() / "archive", build_archive({file_entry("A", "1")}).bytes);
+  testing::write_file(dir_.path() / "text", "no archive in here");
+  file_handle file;
+  ASSERT_TRUE(file.open(dir_.internal("text"), OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
+                        PERMISSION_READ));
+  EXPECT_EQ(arc_open_file(&handle_, file, "text"), ERR_CORRUPT);
+  EXPECT_EQ(handle_, nullptr);
+  EXPECT_TRUE(file.is_open());
+
+  ASSERT_TRUE(file.open(dir_.internal("archive"), OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
+                        PERMISSION_READ));
+  ASSERT_EQ(arc_open_file(&handle_, file, "archive", catalogue_use::testing_in_order), OK);
+  EXPECT_FALSE(file.is_open());
+  EXPECT_EQ(handle_->path, "archive");
+  ASSERT_EQ(handle_->entries.size(), 1u);
+  EXPECT_EQ(arc_test(handle_, handle_->entries[0], nullptr, nullptr), OK);
 }
 
 TEST_F(ArchiveHandle, ClosingChecksTheTag) {

@@ -120,5 +120,28 @@ TEST(OutputFileScratch, IsRemovedWithTheOutputAndNeverCommitted) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// Its name may go at once: the file is still written and read through the
+// output, and whatever takes the name later is not the output's to remove.
+TEST(OutputFileScratch, ItsNameCanGoWhileTheFileIsUsed) {
+  testing::temp_dir dir;
+  directory_handle directory;
+  ASSERT_TRUE(directory.open(dir.internal()));
+  std::string name;
+  {
+    output_file scratch;
+    ASSERT_TRUE(scratch.open_scratch(directory));
+    name = scratch.written_name();
+    ASSERT_TRUE(scratch.remove_name());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_FALSE(scratch.remove_name());
+    testing::write_file(dir.path() / name, "someone else's");
+    EXPECT_EQ(scratch.file().write("data", 4), 4);
+    char back[4] = {};
+    EXPECT_EQ(scratch.file().read_at(back, 4, 0), 4);
+    EXPECT_EQ(std::string(back, 4), "data");
+  }
+  EXPECT_EQ(testing::read_file(dir.path() / name), "someone else's");
+}
+
 }  // namespace
 }  // namespace vorn

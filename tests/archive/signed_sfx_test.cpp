@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -183,44 +184,95 @@ TEST_F(SignedSfx, AnArchiveBehindItsTrailerIsNotTaken) {
   EXPECT_EQ(open(image), ERR_CORRUPT);
 }
 
-// Certificate entries that a hostile file might hold: each either ends the
-// file, and then no trailer is found before it, or does not, and the file
-// reads as unsigned. Position and size are given the file's size.
+// Certificate entries that an edited or hostile file might hold: whether
+// or not one ends the file, no trailer stands before it, and the archive is
+// found at the end of the file. Position and size are given the file's size.
 struct certificate_entry {
   const char* name;
   std::uint32_t (*position)(std::uint32_t file_size);
   std::uint32_t (*size)(std::uint32_t file_size);
-  int result;
 };
 
-class HostileCertificateEntry : public SignedSfx,
-                                public ::testing::WithParamInterface<certificate_entry> {};
+void PrintTo(const certificate_entry& entry, std::ostream* out) { *out << entry.name; }
 
-TEST_P(HostileCertificateEntry, NeitherLoopsNorReadsAstray) {
+class EditedCertificateEntry : public SignedSfx,
+                               public ::testing::WithParamInterface<certificate_entry> {};
+
+TEST_P(EditedCertificateEntry, LeavesTheTrailerAtTheEnd) {
   const pe_stub_shape shape;
-  std::string image = build_sfx(testing::pe_stub(shape), entries_of(3)).bytes;
+  const archive_image written = build_sfx(testing::pe_stub(shape), entries_of(3));
+  std::string image = written.bytes;
   const auto file_size = static_cast<std::uint32_t>(image.size());
   const std::size_t field = testing::pe_certificate_entry_offset(shape);
   testing::set_le32(image, field, GetParam().position(file_size));
   testing::set_le32(image, field + 4, GetParam().size(file_size));
-  EXPECT_EQ(open(image), GetParam().result);
+  ASSERT_EQ(open(image), OK);
+  EXPECT_EQ(handle()->archive_offset, written.archive_start);
+  expect_catalogue(written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signed, HostileCertificateEntry,
+    Signed, EditedCertificateEntry,
     ::testing::Values(
         certificate_entry{"TheWholeFile", [](std::uint32_t) { return 0u; },
-                          [](std::uint32_t size) { return size; }, ERR_CORRUPT},
+                          [](std::uint32_t size) { return size; }},
         certificate_entry{"AllButTwoBytes", [](std::uint32_t) { return 2u; },
-                          [](std::uint32_t size) { return size - 2; }, ERR_CORRUPT},
+                          [](std::uint32_t size) { return size - 2; }},
+        certificate_entry{"FromTheStub", [](std::uint32_t) { return 1500u; },
+                          [](std::uint32_t size) { return size - 1500; }},
+        certificate_entry{"FromTheArchive", [](std::uint32_t size) { return size - 100; },
+                          [](std::uint32_t) { return 100u; }},
         certificate_entry{"TheTrailerItself", [](std::uint32_t size) { return size - 4; },
-                          [](std::uint32_t) { return 4u; }, ERR_CORRUPT},
+                          [](std::uint32_t) { return 4u; }},
+        certificate_entry{"TheLastByte", [](std::uint32_t size) { return size - 1; },
+                          [](std::uint32_t) { return 1u; }},
         certificate_entry{"EmptyAtTheEnd", [](std::uint32_t size) { return size; },
-                          [](std::uint32_t) { return 0u; }, OK},
+                          [](std::uint32_t) { return 0u; }},
         certificate_entry{"PastTheEnd", [](std::uint32_t size) { return size - 4; },
-                          [](std::uint32_t) { return 100u; }, OK},
+                          [](std::uint32_t) { return 100u; }},
         certificate_entry{"WrapsRound", [](std::uint32_t) { return 0xFFFFFFF0u; },
-                          [](std::uint32_t) { return 0x20u; }, OK}),
+                          [](std::uint32_t) { return 0x20u; }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Zero bytes appended to a self-extractor, signed or not, as a copy or a
+// transfer in blocks may add them: up to 16 are looked past. The trailer of
+// an archive that starts at 0x10000 ends in zeros itself.
+struct appended_zeros {
+  const char* name;
+  bool signed_image;
+  std::size_t stub_size;
+  std::size_t zeros;
+  int result;
+};
+
+void PrintTo(const appended_zeros& zeros, std::ostream* out) { *out << zeros.name; }
+
+class AppendedZeros : public SignedSfx, public ::testing::WithParamInterface<appended_zeros> {};
+
+TEST_P(AppendedZeros, AreLookedPastUpToSixteen) {
+  pe_stub_shape shape;
+  shape.size = GetParam().stub_size;
+  const archive_image written = build_sfx(testing::pe_stub(shape), entries_of(3));
+  std::string image = written.bytes;
+  if (GetParam().signed_image) testing::sign_pe_image(image, shape, TABLE);
+  image.append(GetParam().zeros, '\0');
+  ASSERT_EQ(open(image), GetParam().result);
+  if (GetParam().result != OK) return;
+  EXPECT_EQ(handle()->archive_offset, written.archive_start);
+  EXPECT_EQ(handle()->archive_end, static_cast<std::int64_t>(written.bytes.size() - 4));
+  expect_catalogue(written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signed, AppendedZeros,
+    ::testing::Values(appended_zeros{"UnsignedOne", false, 2048, 1, OK},
+                      appended_zeros{"UnsignedSixteen", false, 2048, 16, OK},
+                      appended_zeros{"UnsignedSeventeen", false, 2048, 17, ERR_CORRUPT},
+                      appended_zeros{"UnsignedZerosInTheTrailer", false, 65532, 16, OK},
+                      appended_zeros{"SignedOne", true, 2048, 1, OK},
+                      appended_zeros{"SignedSixteen", true, 2048, 16, OK},
+                      appended_zeros{"SignedSeventeen", true, 2048, 17, ERR_CORRUPT},
+                      appended_zeros{"SignedZerosInTheTrailer", true, 65532, 16, OK}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

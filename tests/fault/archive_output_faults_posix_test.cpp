@@ -31,7 +31,8 @@ TEST(ArchiveOutputFaults, TheNameHoldsTheOldArchiveOrTheNewOne) {
   const std::string new_bytes = build_archive(entries).bytes;
   bool file_flush_failed = false;
   bool directory_flush_failed = false;
-  for (long number = 1;; ++number) {
+  long number = 1;
+  for (;; ++number) {
     testing::temp_dir dir;
     testing::write_file(dir.path() / "out.vorn", old_bytes);
     bool thrown = false;
@@ -74,6 +75,7 @@ TEST(ArchiveOutputFaults, TheNameHoldsTheOldArchiveOrTheNewOne) {
       break;
     }
   }
+  EXPECT_GT(number, 1);  // the runs before the last failed a call each
   EXPECT_TRUE(file_flush_failed);
   EXPECT_TRUE(directory_flush_failed);
 }
@@ -87,7 +89,8 @@ TEST(ArchiveOutputFaults, MemoryShortBesideTheWorkersEndsAsOneThreadWould) {
   const std::string one_thread = build_archive(entries).bytes;
   writer_options options;
   options.threads = 4;
-  for (long number = 1;; ++number) {
+  long number = 1;
+  for (;; ++number) {
     SCOPED_TRACE("allocation " + std::to_string(number));
     fault_injection::arm(number, ENOMEM, fault_injection::fault_kind::allocation);
     bool same = false;
@@ -100,6 +103,7 @@ TEST(ArchiveOutputFaults, MemoryShortBesideTheWorkersEndsAsOneThreadWould) {
     EXPECT_TRUE(same);
     if (calls < number) break;
   }
+  EXPECT_GT(number, 1);  // the runs before the last failed an allocation each
 }
 
 }  // namespace

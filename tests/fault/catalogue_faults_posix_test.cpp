@@ -34,7 +34,8 @@ TEST(CatalogueFaults, MemoryShortBesideTheWorkersEndsAsOneThreadWould) {
   const std::string path = dir.internal("archive");
   set_decode_threads(4);
   std::vector<long> failed_opens, good_opens;
-  for (long number = 1;; ++number) {
+  long number = 1;
+  for (;; ++number) {
     SCOPED_TRACE("allocation " + std::to_string(number));
     archive_handle* handle = nullptr;
     fault_injection::arm(number, ENOMEM, fault_kind::allocation);
@@ -52,8 +53,9 @@ TEST(CatalogueFaults, MemoryShortBesideTheWorkersEndsAsOneThreadWould) {
     if (calls < number) break;
   }
   set_decode_threads(0);
+  EXPECT_GT(number, 1);  // the runs before the last failed an allocation each
   ASSERT_FALSE(good_opens.empty());
-  for (const long number : failed_opens) EXPECT_LT(number, good_opens.front());
+  for (const long failed : failed_opens) EXPECT_LT(failed, good_opens.front());
 }
 
 }  // namespace

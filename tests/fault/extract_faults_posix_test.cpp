@@ -116,7 +116,8 @@ class ExtractFaults : public ::testing::TestWithParam<fault_case> {
 
 TEST_P(ExtractFaults, EveryFailedCallKeepsThePromises) {
   const fault_case& c = GetParam();
-  for (long number = 1;; ++number) {
+  long number = 1;
+  for (;; ++number) {
     SCOPED_TRACE("call " + std::to_string(number));
     testing::temp_dir dir;
     const fs::path out = dir.path() / "out";
@@ -201,6 +202,8 @@ TEST_P(ExtractFaults, EveryFailedCallKeepsThePromises) {
       break;
     }
   }
+  // Every run before the last failed a call: without one, nothing was tried.
+  EXPECT_GT(number, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,6 +21,28 @@ limit_descriptors() {
   ulimit -n "$1"
 }
 
+# edit_certificate_entry FILE POSITION: points the certificate entry of the
+# Windows (PE) image FILE at the bytes from POSITION to the end of the file,
+# as a tool that edits the headers might, whatever stands there.
+edit_certificate_entry() {
+  local pe magic entry size
+  pe=$(od -An -tu4 --endian=little -j 60 -N 4 "$1" | tr -d ' ')
+  magic=$(od -An -tu2 --endian=little -j $((pe + 24)) -N 2 "$1" | tr -d ' ')
+  entry=$((pe + 24 + (magic == 0x20B ? 112 : 96) + 4 * 8))
+  size=$(($(stat -c %s "$1") - $2))
+  { little_endian32 "$2"; little_endian32 "$size"; } |
+    dd of="$1" bs=1 seek="$entry" conv=notrunc status=none
+}
+
+# little_endian32 VALUE: the four bytes of VALUE, the lowest first.
+little_endian32() {
+  local shift
+  for shift in 0 8 16 24; do
+    # shellcheck disable=SC2059  # the format is the byte's escape
+    printf "\\$(printf %03o $(($1 >> shift & 255)))"
+  done
+}
+
 run_case_script() {
   local status=0
   (

@@ -1,8 +1,8 @@
 # A signed Windows self-extractor: signing pads the file, appends a
 # certificate table and changes two header fields of the stub. The signature
-# verifies, and the self-extractor still lists, tests and extracts itself. A
-# byte changed after signing, in the archive or in the stub, fails both the
-# signature and the self-extractor.
+# verifies, and the self-extractor still lists, tests and extracts itself,
+# also with zeros appended. A byte changed after signing, in the archive or
+# in the stub, fails both the signature and the self-extractor.
 [ "$PLATFORM" = wine ] || skip "only a Windows stub is signed"
 command -v osslsigncode >/dev/null || skip "no osslsigncode"
 command -v openssl >/dev/null || skip "no openssl"
@@ -38,6 +38,18 @@ sfx l
 sfx t
 mkdir out && (cd out && sfx x)
 show_files out
+
+# An unsigned one whose certificate entry was edited to end at the file's
+# end, and a signed one with zeros appended, test themselves as before.
+cp "$work/bin/unsigned.exe" "$SFX"
+edit_certificate_entry "$SFX" 1000
+touch -d @1700000000 "$SFX"
+sfx t
+sign "$work/bin/unsigned.exe"
+head -c 16 /dev/zero >>"$SFX"
+touch -d @1700000000 "$SFX"
+sfx t
+sign "$work/bin/unsigned.exe"
 
 # The stored data of a.txt, inside the archive.
 offset=$(grep -obUa 'alpha' "$SFX" | head -n 1 | cut -d: -f1)

@@ -19,6 +19,15 @@ vorn test signed.exe
 vorn extract -C out signed.exe
 diff -r tree out/tree && echo "extracted as packed"
 
+# An unsigned one whose certificate entry was edited to end at the file's
+# end, and a signed one with zeros appended, are read as they were.
+cp unsigned.exe edited.exe
+edit_certificate_entry edited.exe 1000
+vorn test edited.exe
+cp signed.exe padded.exe
+head -c 16 /dev/zero >>padded.exe
+vorn test padded.exe
+
 # The stored data of setup.ini, inside the archive.
 offset=$(grep -obUa '\[setup\]' signed.exe | head -n 1 | cut -d: -f1)
 printf 'X' | dd of=signed.exe bs=1 seek="$offset" conv=notrunc status=none
