@@ -1,5 +1,6 @@
 #include "platform/print.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -90,10 +91,14 @@ void print_text(std::FILE* stream, std::string_view text) {
     std::fflush(stream);
     const std::wstring wide = win32::to_wide(std::string(text));
     constexpr std::size_t CHUNK = 8192;  // what every console takes in one call
-    for (std::size_t start = 0; start < wide.size(); start += CHUNK) {
-      const std::size_t count = std::min(CHUNK, wide.size() - start);
+    for (std::size_t start = 0; start < wide.size();) {
+      std::size_t count = std::min(CHUNK, wide.size() - start);
+      // A surrogate pair stays in one call.
+      const auto last = static_cast<std::uint16_t>(wide[start + count - 1]);
+      if (start + count < wide.size() && last >= 0xD800 && last <= 0xDBFF) --count;
       DWORD written = 0;
       ::WriteConsoleW(console, wide.data() + start, static_cast<DWORD>(count), &written, nullptr);
+      start += count;
     }
     return;
   }
