@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "tool/utf8_characters.hpp"
+#include "platform/utf8_characters.hpp"
 
 namespace vorn {
 

@@ -8,7 +8,7 @@
 //   [abc] [a-z] [!a-z] [^a-z]
 //              one character of the set, or not of it; never '/'
 // There is no escape character: "[*]" matches a '*'. Characters are those
-// of UTF-8 (tool/utf8_characters.hpp), compared exactly, case included.
+// of UTF-8 (platform/utf8_characters.hpp), compared exactly, case included.
 //
 // A pattern names an entry when it matches the entry's name or that of a
 // directory above it, so that "docs" takes everything below docs. A

@@ -64,7 +64,7 @@ omission omission_of(name_problem problem) {
 // another file (a POSIX name holding a backslash).
 std::string internal_path(const std::string& native) {
   std::string internal = from_native(native);
-  return to_native(internal) == native ? internal : std::string();
+  return from_native(to_native(internal)) == internal ? internal : std::string();
 }
 
 // `path` made absolute and normal, without the empty name a trailing

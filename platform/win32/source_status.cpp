@@ -1,8 +1,6 @@
 #include "platform/source_status.hpp"
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -10,10 +8,10 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "platform/native_path.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 #include "platform/win32/attributes.hpp"
+#include "platform/win32/wide_names.hpp"
 
 // Everything is learnt through a handle (GetFileInformationByHandle), which
 // alone tells the file index. A reparse point is opened as itself unless
@@ -42,8 +40,8 @@ std::int64_t unix_seconds(const FILETIME& time) {
 }
 
 // Opens `native` with `access` (none to look only); errno set on failure.
-HANDLE open_handle(const std::string& native, DWORD access, DWORD sharing, bool follow_links) {
-  const HANDLE handle = ::CreateFileA(
+HANDLE open_handle(const std::wstring& native, DWORD access, DWORD sharing, bool follow_links) {
+  const HANDLE handle = ::CreateFileW(
       native.c_str(), access, sharing, nullptr, OPEN_EXISTING,
       FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (handle == INVALID_HANDLE_VALUE) errno = win32::runtime_error(::GetLastError());
@@ -51,7 +49,7 @@ HANDLE open_handle(const std::string& native, DWORD access, DWORD sharing, bool 
 }
 
 // Fills `status` from the open `handle` of `native`; errno set on failure.
-bool status_of(HANDLE handle, const std::string& native, bool follow_links, source_status& status) {
+bool status_of(HANDLE handle, const std::wstring& native, bool follow_links, source_status& status) {
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileInformationByHandle(handle, &info) == 0) {
     errno = win32::runtime_error(::GetLastError());
@@ -61,7 +59,7 @@ bool status_of(HANDLE handle, const std::string& native, bool follow_links, sour
   if (follow_links) {
     attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT);
   } else {
-    const DWORD named = ::GetFileAttributesA(native.c_str());
+    const DWORD named = ::GetFileAttributesW(native.c_str());
     if (named != INVALID_FILE_ATTRIBUTES) attributes |= named & FILE_ATTRIBUTE_REPARSE_POINT;
   }
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -86,7 +84,7 @@ bool status_of(HANDLE handle, const std::string& native, bool follow_links, sour
 
 // The handle of the directory at `native`, held, with its status; null
 // with errno set when it cannot be opened or is no directory.
-HANDLE open_directory(const std::string& native, bool follow_links, source_status& status) {
+HANDLE open_directory(const std::wstring& native, bool follow_links, source_status& status) {
   const HANDLE handle = open_handle(native, LISTING, HOLD_SHARING, follow_links);
   if (handle == INVALID_HANDLE_VALUE) return handle;
   if (!status_of(handle, native, follow_links, status) || status.kind != source_kind::directory) {
@@ -101,7 +99,7 @@ HANDLE open_directory(const std::string& native, bool follow_links, source_statu
 }  // namespace
 
 bool query_source_status(const std::string& path, bool follow_links, source_status& status) {
-  const std::string native = to_native(path);
+  const std::wstring native = win32::system_path(path);
   const HANDLE handle = open_handle(native, 0, SHARE_ALL, follow_links);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool known = status_of(handle, native, follow_links, status);
@@ -113,7 +111,7 @@ bool query_source_status(const std::string& path, bool follow_links, source_stat
 bool open_source_file(const std::string& path, bool follow_links, file_handle& file,
                       source_status& status) {
   file.close();
-  const std::string native = to_native(path);
+  const std::wstring native = win32::system_path(path);
   const HANDLE handle = open_handle(native, GENERIC_READ, FILE_SHARE_READ, follow_links);
   if (handle == INVALID_HANDLE_VALUE) return false;
   if (!status_of(handle, native, follow_links, status)) {
@@ -142,8 +140,8 @@ void source_directory::close() {
 
 bool source_directory::open(const std::string& path, bool follow_links, source_status& status) {
   close();
-  const HANDLE handle =
-      open_directory(path.empty() ? std::string(".") : to_native(path), follow_links, status);
+  const HANDLE handle = open_directory(win32::system_path(path.empty() ? std::string(".") : path),
+                                      follow_links, status);
   if (handle == INVALID_HANDLE_VALUE) return false;
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   path_ = path;
@@ -155,16 +153,30 @@ bool source_directory::open(const source_directory& parent, const std::string& n
   return open(path_join(parent.path_, from_native(name)), follow_links, status);
 }
 
+// Through the long form of the path, which the runtime's own listing, cut
+// at 260 characters, cannot reach.
 bool source_directory::list(std::vector<std::string>& names) const {
   names.clear();
-  std::error_code error;
-  const std::filesystem::path directory = path_from_native(path_.empty() ? "." : to_native(path_));
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
-       it.increment(error)) {
-    names.push_back(native_string(it->path().filename()));
+  const std::wstring pattern =
+      win32::system_path_below(win32::system_path(path_.empty() ? std::string(".") : path_), "*");
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;  // not even "." and ".."
+    errno = win32::runtime_error(error);
+    return false;
   }
-  if (error) errno = win32::runtime_error(static_cast<DWORD>(error.value()));
-  return !error;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(win32::from_wide(name));
+  } while (::FindNextFileW(search, &found) != 0);
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error == ERROR_NO_MORE_FILES) return true;
+  errno = win32::runtime_error(error);
+  return false;
 }
 
 bool source_directory::query(const std::string& name, bool follow_links,

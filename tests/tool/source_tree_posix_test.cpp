@@ -332,6 +332,7 @@ TEST_F(SourceTreeTest, RefusesForWindowsTheNamesItCannotHold) {
   file("tree/a:b");
   file("tree/price¥");
   file("tree/smile😀");
+  file("tree/caf\xE9");
   file("tree/Ärger.txt");
   file("tree/ärger.txt");
   file("tree/Sub/a.txt");
@@ -344,9 +345,8 @@ TEST_F(SourceTreeTest, RefusesForWindowsTheNamesItCannotHold) {
             (std::vector<std::string>{
                 "tree/a:b: holds a character Windows forbids in names (< > : \" | ? * or a control character)",
                 "tree/aux.h: a device name on Windows",
+                "tree/caf\xE9: is no valid UTF-8, which a Windows name must be",
                 "tree/notes.: ends in a dot or a space, which Windows drops",
-                "tree/price¥: becomes \"price\\\" in the Windows code page (932), which Windows cannot hold",
-                "tree/smile😀: becomes \"smile??\" in the Windows code page (932), which Windows cannot hold",
                 "tree/why?: holds a character Windows forbids in names (< > : \" | ? * or a control character)",
                 "tree/sub/a.txt: differs from tree/Sub/a.txt only in case, which Windows takes for one name",
                 "tree/ärger.txt: differs from tree/Ärger.txt only in case, which Windows takes for one name",

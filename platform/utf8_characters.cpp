@@ -1,4 +1,4 @@
-#include "tool/utf8_characters.hpp"
+#include "platform/utf8_characters.hpp"
 
 namespace vorn {
 
