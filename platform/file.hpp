@@ -85,11 +85,8 @@ class file_handle {
   // True when the file can grow by `count` bytes on its volume; the file is
   // left as it was, positioned at its end (unchanged for a count of 0). The
   // space may stay reserved past the file's end for the writes that follow,
-  // until release_reserved_space.
+  // which are to take all of it.
   bool can_extend(std::uint64_t count);
-  // Gives back whatever can_extend reserved that the file's data did not
-  // take; for when the file is written, before it is closed.
-  void release_reserved_space();
   // True when the system's limit on the size of this process's files
   // (RLIMIT_FSIZE on POSIX; Windows has none) lets a file reach `size`
   // bytes: past it a write would end the process. For data written at once

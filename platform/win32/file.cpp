@@ -135,9 +135,6 @@ bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
   return written;
 }
 
-// The growth check's byte is cut away at once, so nothing stays reserved.
-void file_handle::release_reserved_space() {}
-
 bool file_handle::size_allowed(std::uint64_t /*size*/) { return true; }
 
 // The system's calls rather than the runtime's status query, which finds
