@@ -44,12 +44,8 @@ std::string utf8_without_controls(const std::string& text, bool internal) {
 
 }  // namespace
 
-std::string without_control_bytes(std::string native) {
-  if (native_codeset() == CODESET_UTF8) return utf8_without_controls(native, false);
-  for (char& c : native) {
-    if (is_c0_or_delete(static_cast<std::uint8_t>(c))) c = '?';
-  }
-  return native;
+std::string without_control_bytes(const std::string& native) {
+  return utf8_without_controls(native, false);
 }
 
 std::string console_name(const std::string& utf8) {

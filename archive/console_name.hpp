@@ -8,14 +8,13 @@
 
 namespace vorn {
 
-// `native` (text in the native code set) with every control character as
-// '?': C0 and DEL in any code set, and where the native code set is UTF-8
-// also C1 (U+0080 to U+009F), and any byte of those values that is not part
-// of a valid UTF-8 sequence. (In Shift-JIS those bytes begin characters.)
-std::string without_control_bytes(std::string native);
+// `native` (UTF-8 text in native form) with every control character as
+// '?': C0, DEL and C1 (U+0080 to U+009F), and any byte of those values that
+// is not part of a valid UTF-8 sequence.
+std::string without_control_bytes(const std::string& native);
 
-// A UTF-8 name in the native code set, ready to print: its control
-// characters are '?' before the conversion, and so is any control byte the
+// A UTF-8 name in native form, ready to print: its control characters are
+// '?' before the conversion, and so is any control character the
 // conversion makes.
 std::string console_name(const std::string& utf8);
 

@@ -42,6 +42,7 @@ extension_record time_record(std::uint8_t type, std::int32_t time) {
 
 std::uint64_t known_data_size(const writer_entry& entry) {
   if (entry.source_file.empty()) return entry.bytes.size();
+  if (entry.seen) return entry.seen->size;
   file_status status;
   if (stat_path(entry.source_file, status) != 0) {
     throw writer_error(writer_fault::read_failed, "read", entry.source_file, errno);

@@ -22,6 +22,7 @@ struct planned_entry {
   entry_header_fields header;  // all but method, sizes and CRC
   entry_record record;         // the same, and header_pos, still to come
   std::uint64_t data_size = 0;  // as known before reading: the source file's size
+  bool left_out = false;        // by the writer: its source was no longer one to read
 };
 
 // writer_error for anything the writer refuses.

@@ -6,15 +6,36 @@
 
 #include "archive/entry_plan.hpp"
 #include "archive/writer_error.hpp"
+#include "platform/source_status.hpp"
 
 namespace vorn {
 
+namespace {
+
+// A want of descriptors or memory is this process's, not the source's.
+bool shortage(int error_number) { return error_number == EMFILE || error_number == ENOMEM; }
+
+}  // namespace
+
 source_reader::source_reader(const writer_entry& entry) : entry_(entry) {
   if (entry.source_file.empty()) return;
-  if (!file_.open(entry.source_file, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
-                  PERMISSION_READ)) {
-    throw writer_error(writer_fault::read_failed, "read", entry.source_file, errno);
+  const bool follow_links = !entry.seen || entry.seen->through_links;
+  source_status status;
+  if (!open_source_file(entry.source_file, follow_links, file_, status)) {
+    const int error = errno;
+    if (shortage(error)) throw writer_error(writer_fault::read_failed, "read", entry.source_file, error);
+    refuse({source_change::unreadable, source_kind::regular, error});
   }
+  if (status.kind != source_kind::regular) {
+    file_.close();
+    refuse({source_change::other_kind, status.kind, 0});
+  }
+  if (entry.seen && status.identity != entry.seen->identity) refuse({source_change::other_file});
+  if (status.size > MAX_DATA_SIZE) refuse({source_change::too_large});
+}
+
+void source_reader::refuse(const source_refusal& refusal) const {
+  throw source_refused(entry_.source_file, refusal);
 }
 
 std::string_view source_reader::next(std::string& buffer, std::size_t capacity) {
@@ -38,16 +59,16 @@ std::string_view source_reader::read_at(std::string& buffer, std::size_t capacit
       const int count = file_.read_at(buffer.data() + filled, static_cast<int>(wanted),
                                       static_cast<std::int64_t>(offset + filled));
       if (count < 0) {
-        throw writer_error(writer_fault::read_failed, "read", entry_.source_file, errno);
+        const int error = errno;
+        if (shortage(error)) throw writer_error(writer_fault::read_failed, "read", entry_.source_file, error);
+        refuse({source_change::unreadable, source_kind::regular, error});
       }
       if (count == 0) break;
       filled += static_cast<std::size_t>(count);
     }
     piece = std::string_view(buffer.data(), filled);
   }
-  if (offset + piece.size() > MAX_DATA_SIZE) {
-    throw writer_error(writer_fault::size_too_large, entry_.path, "grew to 4 GiB or more");
-  }
+  if (offset + piece.size() > MAX_DATA_SIZE) refuse({source_change::too_large});
   return piece;
 }
 

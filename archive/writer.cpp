@@ -64,10 +64,19 @@ class archive_writer {
 
   // Starts pieces as far ahead as the queue allows, and writes the oldest
   // each time, so that every entry is written in order as soon as it can be.
-  void write_all(std::vector<planned_entry>& plans) {
+  // Returns the entries left out, in order, their plans marked.
+  std::vector<left_out_entry> write_all(std::vector<planned_entry>& plans) {
     std::size_t next_entry = 0;  // the entry whose piece comes next
     std::uint64_t next_offset = 0;  // in that entry, when large
     std::deque<planned_entry*> order;  // the entry of each piece started
+    // Lets go of every piece read ahead; the next to start is the entry after `plan`.
+    const auto start_after = [&](const planned_entry& plan) {
+      pieces_.drop_all();
+      order.clear();
+      sources_.clear();
+      next_entry = static_cast<std::size_t>(&plan - plans.data()) + 1;
+      next_offset = 0;
+    };
     for (;;) {
       while (next_entry < plans.size() &&
              pieces_.has_room(piece_hold(plans[next_entry], next_offset))) {
@@ -80,23 +89,27 @@ class archive_writer {
           next_offset += PART_SIZE;
         }
       }
-      if (pieces_.empty()) return;
+      if (pieces_.empty()) return std::move(left_out_);
       planned_entry& plan = *order.front();
       data_piece& piece = pieces_.oldest();
-      if (piece.lacked_descriptor()) {
-        // The files read ahead may hold the descriptors its open wanted:
-        // they are let go, and the entry is read alone, in turn, as one
-        // thread would read it; a failure then is its own.
-        pieces_.drop_all();
-        order.clear();
-        sources_.clear();
-        source_reader reader(*plan.entry);
-        write_read_again(plan, reader, done_);
-        next_entry = static_cast<std::size_t>(&plan - plans.data()) + 1;
-        next_offset = 0;
+      if (piece.first()) start_entry();
+      try {
+        if (piece.lacked_descriptor()) {
+          // The files read ahead may hold the descriptors its open wanted:
+          // they are let go, and the entry is read alone, in turn, as one
+          // thread would read it; a failure then is its own.
+          start_after(plan);
+          source_reader reader(*plan.entry);
+          write_read_again(plan, reader, done_);
+          continue;
+        }
+        write_piece(plan, piece);
+      } catch (const source_refused& refused) {
+        // Whatever was read ahead may hold the entry's later parts.
+        start_after(plan);
+        leave_out(plan, static_cast<std::size_t>(&plan - plans.data()), refused.refusal());
         continue;
       }
-      write_piece(plan, piece);
       pieces_.remove_oldest();
       order.pop_front();
     }
@@ -127,10 +140,11 @@ class archive_writer {
     }
     if (offset == 0) {
       // The parts share one reader, open until the entry is written. A
-      // failure to open waits for the entry's turn, as a read would.
+      // failure to open (writer_error, source_refused) waits for the
+      // entry's turn, as a read would.
       try {
         sources_.push_back(std::make_unique<source_reader>(entry));
-      } catch (const writer_error&) {
+      } catch (const std::runtime_error&) {
         pieces_.add(std::make_unique<data_piece>(entry, std::current_exception()));
         return true;
       }
@@ -295,6 +309,22 @@ class archive_writer {
     sink_.patch(static_cast<std::uint64_t>(plan.record.header_pos) + ENTRY_METHOD_OFFSET, fields);
   }
 
+  // Notes where the entry whose first piece comes next starts, in the
+  // archive and in the progress, for the case it is left out.
+  void start_entry() {
+    entry_start_ = sink_.position();
+    entry_progress_start_ = done_;
+  }
+
+  // Takes back whatever the entry wrote; the progress goes on as if its
+  // data had been written.
+  void leave_out(planned_entry& plan, std::size_t index, const source_refusal& refusal) {
+    sink_.cut(entry_start_);
+    plan.left_out = true;
+    left_out_.push_back({index, refusal});
+    advance_to(entry_progress_start_ + plan.data_size);
+  }
+
   // Progress never goes back, not even for an entry read again.
   void advance_to(std::uint64_t done) {
     if (done <= done_) return;
@@ -313,6 +343,9 @@ class archive_writer {
   std::uint64_t done_ = 0;
   std::string chunk_buffer_;  // for entries read on this thread
   entry_in_parts parts_;
+  std::uint64_t entry_start_ = 0;
+  std::uint64_t entry_progress_start_ = 0;
+  std::vector<left_out_entry> left_out_;
   // The readers of the large entries whose parts are started, oldest first.
   std::deque<std::unique_ptr<source_reader>> sources_;
   piece_queue pieces_;  // last: its pieces end before the readers they use go
@@ -342,10 +375,12 @@ written_archive write_with_workers(byte_sink& sink, const std::vector<writer_ent
   append_archive_header(archive_header, header);
   sink.append(header);
 
-  archive_writer(sink, options, total, pool).write_all(plans);
+  written.left_out = archive_writer(sink, options, total, pool).write_all(plans);
   sink.flush();
-  written.entries.reserve(plans.size());
-  for (auto& plan : plans) written.entries.push_back(std::move(plan.record));
+  written.entries.reserve(plans.size() - written.left_out.size());
+  for (auto& plan : plans) {
+    if (!plan.left_out) written.entries.push_back(std::move(plan.record));
+  }
   return written;
 }
 

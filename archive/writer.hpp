@@ -41,11 +41,20 @@
 
 namespace vorn {
 
-// What was written: where the archive starts in its file, and every entry as
-// a reader lists it (header_pos is the absolute position in the file).
+// An entry left out because its source file was no longer one to read when
+// its turn came (archive/source_reader).
+struct left_out_entry {
+  std::size_t entry = 0;  // its index among the entries given
+  source_refusal refusal;
+};
+
+// What was written: where the archive starts in its file, every entry as a
+// reader lists it (header_pos is the absolute position in the file), and
+// the entries left out, in order.
 struct written_archive {
   std::uint64_t archive_start = 0;
   std::vector<entry_record> entries;
+  std::vector<left_out_entry> left_out;
 };
 
 struct archive_image : written_archive {
@@ -59,8 +68,11 @@ struct archive_image : written_archive {
 void validate_entry(const writer_entry& entry, const writer_options& options);
 
 // Writes the archive at the sink's position, flushing the sink at the end.
-// Every entry is checked before anything is written; a writer_error thrown later (a source that cannot be
-// read or grew past 4 GiB, a failed write) leaves the sink partly written.
+// Every entry is checked before anything is written; a writer_error thrown
+// later (a failed write, a want of descriptors) leaves the sink partly
+// written. An entry whose source file, at its turn, cannot be read or is no
+// longer the regular file of under 4 GiB that was seen is left out, and the
+// rest written.
 written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
                               const writer_options& options = {});
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "codec/vor_encoder.hpp"
+#include "platform/source_status.hpp"
 #include "platform/text.hpp"
 
 namespace vorn {
@@ -17,6 +18,14 @@ enum class method_policy : std::uint8_t {
   smallest,  // VOR (method 6), or stored (method 0) when VOR does not come out smaller
   stored,    // method 0 always
   vor,       // method 6 always, even when larger (for tests of the decoder)
+};
+
+// What a caller saw of a source file when it chose it, such as a walk of
+// the tree that checked its kind and size.
+struct source_seen {
+  source_identity identity;  // the file read must still be this one
+  std::uint64_t size = 0;    // taken as the size planned, without looking again
+  bool through_links = false;  // whether a link at the last component is followed
 };
 
 // One entry to write; made by file_entry, source_entry or directory_entry,
@@ -30,6 +39,9 @@ struct writer_entry {
   // file's contents, read when the entry is written. A directory has neither.
   std::string bytes;
   std::string source_file;
+  // Without it, the source is found by its path, links followed, and looked
+  // at when the entry is planned.
+  std::optional<source_seen> seen;
   std::int32_t mtime = 0;  // seconds since 1970 UTC, like the optional times
   std::optional<std::int32_t> ctime;
   std::optional<std::int32_t> atime;

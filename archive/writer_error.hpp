@@ -1,16 +1,21 @@
 #pragma once
-// The one exception of the write side: what could not be written, and why.
-// The archive writer refuses an entry rather than store something that would
-// not read back as given; the caller prints what() or, knowing the fault,
-// skips the entry with a warning of its own.
+// The exceptions of the write side. writer_error is what could not be
+// written, and why: the archive writer refuses an entry rather than store
+// something that would not read back as given; the caller prints what() or,
+// knowing the fault, skips the entry with a warning of its own. A failure of
+// the system (a file that cannot be created, read or written) carries what
+// was being done and the system's error number, so that a caller can word it
+// as its own program does.
 //
-// A failure of the system (a file that cannot be created, read or written)
-// carries what was being done and the system's error number, so that a
-// caller can word it as its own program does.
+// source_refused is a source file that was no longer one to read when its
+// entry's turn came: the writer leaves that entry out and goes on, and says
+// so in what it returns.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "platform/source_status.hpp"
 
 namespace vorn {
 
@@ -56,6 +61,31 @@ class writer_error : public std::runtime_error {
   std::string reason_;
   std::string action_;
   int error_number_ = 0;
+};
+
+// Why an entry's source file was left out.
+enum class source_change : std::uint8_t {
+  unreadable,  // it could not be opened or read: `error_number` says why
+  other_kind,  // no regular file stands there now, but what `kind` says
+  other_file,  // another file does
+  too_large,   // it holds 4 GiB or more
+};
+
+struct source_refusal {
+  source_change change = source_change::unreadable;
+  source_kind kind = source_kind::regular;
+  int error_number = 0;
+};
+
+class source_refused : public std::runtime_error {
+ public:
+  source_refused(const std::string& source_file, const source_refusal& refusal)
+      : std::runtime_error(source_file + ": left out"), refusal_(refusal) {}
+
+  const source_refusal& refusal() const { return refusal_; }
+
+ private:
+  source_refusal refusal_;
 };
 
 }  // namespace vorn

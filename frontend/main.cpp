@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "archive/archive.hpp"
 #include "archive/console_name.hpp"
@@ -29,13 +30,13 @@ int usage_error() {
   return 1;
 }
 
-int run(const std::string& archive_path, int argc, char** argv) {
+int run(const std::string& archive_path, const std::vector<std::string>& arguments) {
   using namespace vorn;
-  if (argc > 2) return usage_error();
+  if (arguments.size() > 1) return usage_error();
 
   command_options options;
   const command_fn command =
-      argc == 2 ? parse_command(from_native(argv[1]), options) : cmd_extract;
+      arguments.size() == 1 ? parse_command(from_native(arguments[0]), options) : cmd_extract;
   if (command == nullptr) return usage_error();
 
   const bool talkative = !options.quiet && (command != cmd_list || options.verbose);
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   try {
     // The system's name of the running file, whatever its length.
     archive_path = vorn::from_native(vorn::module_file_name());
-    return run(archive_path, argc, argv);
+    return run(archive_path, vorn::program_arguments(argc, argv));
   } catch (const std::bad_alloc&) {
     // Before the archive is open, or before a command runs.
     vorn::report_out_of_memory(archive_path);

@@ -3,10 +3,11 @@
 //
 // No converter reports errors, so the checks are on what comes out:
 // - UTF-8 producers write only the forms encode_utf8 writes: each value in
-//   its shortest form of one to six bytes, never a surrogate or a byte order
-//   mark, never above U+10FFFF when the value came from UTF-16 and never
-//   above 0x7FFFFFFF at all; and reading such UTF-8 back gives the same
-//   values, so a second round trip changes nothing;
+//   its shortest form of one to six bytes, never a byte order mark, never a
+//   surrogate but one without its partner in UCS-4, never above U+10FFFF
+//   when the value came from UTF-16 and never above 0x7FFFFFFF at all; and
+//   reading such UTF-8 back gives the same values, so a second round trip
+//   changes nothing;
 // - native and EUC-JP producers write one character per unit, which the
 //   matching reader turns back into one unit each, and a second round trip
 //   through them changes nothing.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.hpp"
+#include "platform/name_rules.hpp"
 #include "platform/text.hpp"
 
 namespace vorn {
@@ -26,10 +28,14 @@ constexpr std::uint32_t LARGEST_UTF16_VALUE = 0x10FFFF;
 constexpr std::uint32_t LARGEST_UTF8_VALUE = 0x7FFFFFFF;
 
 // Written independently of the converters: the first byte gives the count
-// of continuation bytes, and the value must need that many.
-bool is_well_formed_utf8(const std::string& text, std::uint32_t largest_value) {
+// of continuation bytes, and the value must need that many. With
+// `lone_surrogates` a surrogate may stand by itself, but never a high one
+// right before a low one, which make a pair.
+bool is_well_formed_utf8(const std::string& text, std::uint32_t largest_value,
+                         bool lone_surrogates = false) {
   constexpr std::uint32_t SMALLEST_OF_LENGTH[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
   std::size_t next = 0;
+  bool after_high_surrogate = false;
   while (next < text.size()) {
     const auto first = static_cast<std::uint8_t>(text[next++]);
     int continuations = 0;
@@ -49,7 +55,10 @@ bool is_well_formed_utf8(const std::string& text, std::uint32_t largest_value) {
       value = value << 6 | (byte & 0x3Fu);
     }
     if (value < SMALLEST_OF_LENGTH[continuations] || value > largest_value) return false;
-    if ((value >= 0xD800 && value <= 0xDFFF) || value == 0xFEFF) return false;
+    if (value == 0xFEFF) return false;
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (surrogate && (!lone_surrogates || (after_high_surrogate && value >= 0xDC00))) return false;
+    after_high_surrogate = surrogate && value < 0xDC00;
   }
   return true;
 }
@@ -97,7 +106,7 @@ void check_utf8_input(const std::string& bytes) {
 void check_ucs4_input(const std::vector<std::uint32_t>& values) {
   std::string utf8;
   ucs4_to_utf8(values, utf8);
-  FUZZ_CHECK(is_well_formed_utf8(utf8, LARGEST_UTF8_VALUE));
+  FUZZ_CHECK(is_well_formed_utf8(utf8, LARGEST_UTF8_VALUE, true));
   std::vector<std::uint32_t> again;
   utf8_to_ucs4(utf8, again);
   std::string twice;
@@ -169,10 +178,9 @@ void check_codesets(const std::string& bytes) {
 
   // The platform's own boundary: a name from the system (the program's own
   // path, a typed directory) arrives as UTF-8 and reaches the system again
-  // as the same name.
+  // as the same name, whenever the system can hold it.
   const std::string arrived = from_native(bytes);
-  if (native_codeset() != CODESET_UTF8) FUZZ_CHECK(is_well_formed_utf8(arrived, LARGEST_UTF16_VALUE));
-  FUZZ_CHECK(from_native(to_native(arrived)) == arrived);
+  if (system_names_exactly(arrived)) FUZZ_CHECK(from_native(to_native(arrived)) == arrived);
 }
 
 // The arithmetic between Shift-JIS and JIS X 0208 inverts itself over the

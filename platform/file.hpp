@@ -41,6 +41,8 @@ inline constexpr std::uint16_t PERMISSION_BITS = 0777;
 // File attribute bits as the archive stores them.
 inline constexpr std::uint32_t ATTRIBUTE_READ_ONLY = 0x01;
 
+struct source_status;
+
 struct file_status {
   std::uint16_t mode = 0;
   std::int64_t size = 0;
@@ -83,11 +85,8 @@ class file_handle {
   // True when the file can grow by `count` bytes on its volume; the file is
   // left as it was, positioned at its end (unchanged for a count of 0). The
   // space may stay reserved past the file's end for the writes that follow,
-  // until release_reserved_space.
+  // which are to take all of it.
   bool can_extend(std::uint64_t count);
-  // Gives back whatever can_extend reserved that the file's data did not
-  // take; for when the file is written, before it is closed.
-  void release_reserved_space();
   // True when the system's limit on the size of this process's files
   // (RLIMIT_FSIZE on POSIX; Windows has none) lets a file reach `size`
   // bytes: past it a write would end the process. For data written at once
@@ -111,6 +110,8 @@ class file_handle {
 
  private:
   friend class directory_handle;  // opens files below a held directory
+  friend bool open_source_file(const std::string& path, bool follow_links, file_handle& file,
+                               source_status& status);
 
   // The backend's half of can_extend: proves that the file, now `size` bytes
   // long, can take `count` (at least 1) more, then cuts it back to `size`.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8_characters.hpp"
+
 namespace vorn {
 
 namespace {
@@ -42,6 +44,15 @@ bool is_device_name(std::string_view component) {
 bool windows_reserves_component(std::string_view component) {
   if (!component.empty() && (component.back() == '.' || component.back() == ' ')) return true;
   return is_device_name(component);
+}
+
+bool is_well_formed_utf8(std::string_view utf8) {
+  for (std::size_t position = 0; position < utf8.size();) {
+    const text_character character = character_at(utf8, position);
+    if (is_escaped_byte(character.code)) return false;
+    position += character.length;
+  }
+  return true;
 }
 
 bool windows_forbids_name(std::string_view component) {

@@ -1,8 +1,9 @@
 #pragma once
 // std::filesystem paths to and from the native narrow form that the rest of
-// the program speaks (the ANSI code page on Windows, the bytes of the name
-// on POSIX). The C++ runtime's own conversions take narrow strings as UTF-8
-// on Windows, which would garble every name outside ASCII there.
+// the program speaks: UTF-8 on every system, on Windows converted straight
+// to and from the system's UTF-16 names, which it holds exactly (a lone
+// surrogate included). The C++ runtime's own conversions of narrow strings
+// on Windows go through a code page, which would garble names outside it.
 
 #include <filesystem>
 #include <string>
@@ -10,9 +11,6 @@
 namespace vorn {
 
 std::filesystem::path path_from_native(const std::string& native);
-
-// Characters the native form cannot hold come out as the system's default
-// character, a name no file has.
 std::string native_string(const std::filesystem::path& path);
 
 }  // namespace vorn

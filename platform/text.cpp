@@ -3,11 +3,14 @@
 // is arithmetic on UTF-8, UTF-16, UCS-4 and the JIS codes.
 //
 // Malformed input never stops a conversion. Broken UTF-8 becomes U+F8FF and
-// the byte that broke the sequence is read again; a surrogate takes the next
-// unit as its partner whatever it is; a lead byte, surrogate or EUC-JP first
-// byte that ends the input is dropped.
+// the byte that broke the sequence is read again; a UTF-16 surrogate takes
+// the next unit as its partner whatever it is, and one that ends the input
+// is dropped, as a lead byte or an EUC-JP first byte that ends it is.
 
 #include "platform/text.hpp"
+
+#include <algorithm>
+#include <optional>
 
 #include "platform/cp932.hpp"
 
@@ -43,20 +46,10 @@ void decode_utf8(const std::string& in, Sink sink) {
   }
 }
 
-// UTF-16 units or UCS-4 values to UTF-8: a surrogate is joined with the value
-// after it, whatever that is, and dropped when nothing follows.
-template <typename Values>
-void surrogate_values_to_utf8(const Values& in, std::string& out) {
-  out.clear();
-  for (std::size_t index = 0; index < in.size(); ++index) {
-    std::uint32_t value = in[index];
-    if (value >= 0xD800 && value <= 0xDFFF) {
-      if (index + 1 == in.size()) break;
-      const std::uint32_t partner = in[++index];
-      value = (((value & 0x3FF) << 10) | (partner & 0x3FF)) + 0x10000;
-    }
-    if (value != BYTE_ORDER_MARK) encode_utf8(value, out);
-  }
+bool is_surrogate(std::uint32_t value) { return value >= 0xD800 && value <= 0xDFFF; }
+
+std::uint32_t joined_surrogates(std::uint32_t first, std::uint32_t second) {
+  return (((first & 0x3FF) << 10) | (second & 0x3FF)) + 0x10000;
 }
 
 // The first byte of an EUC-JP pair: a JIS X 0208 row, or the prefixes of
@@ -158,6 +151,8 @@ bool is_representable(std::uint8_t codeset, const std::string& utf8) {
   if (codeset == CODESET_UCS4) {
     std::vector<std::uint32_t> values;
     utf8_to_ucs4(utf8, values);
+    // Read back, such a value would make a name that no UTF-16 can hold.
+    if (std::any_of(values.begin(), values.end(), is_surrogate)) return false;
     ucs4_to_utf8(values, back);
   } else {
     std::string stored;
@@ -185,10 +180,40 @@ void utf8_to_ucs4(const std::string& in, std::vector<std::uint32_t>& out) {
   decode_utf8(in, [&out](std::uint32_t value) { out.push_back(value); });
 }
 
-void utf16_to_utf8(const std::u16string& in, std::string& out) { surrogate_values_to_utf8(in, out); }
+void utf16_to_utf8(const std::u16string& in, std::string& out) {
+  out.clear();
+  for (std::size_t index = 0; index < in.size(); ++index) {
+    std::uint32_t value = in[index];
+    if (is_surrogate(value)) {
+      if (index + 1 == in.size()) break;
+      value = joined_surrogates(value, in[++index]);
+    }
+    if (value != BYTE_ORDER_MARK) encode_utf8(value, out);
+  }
+}
 
+// Values that are dropped (byte order marks, those beyond 0x7FFFFFFF) take
+// no part in the pairing, so that what is written never holds a high
+// surrogate right before a low one, which would read back as a pair.
 void ucs4_to_utf8(const std::vector<std::uint32_t>& in, std::string& out) {
-  surrogate_values_to_utf8(in, out);
+  out.clear();
+  std::optional<std::uint32_t> high;
+  for (const std::uint32_t value : in) {
+    if (value == BYTE_ORDER_MARK || value > 0x7FFFFFFF) continue;
+    if (high && value >= 0xDC00 && value <= 0xDFFF) {
+      encode_utf8(joined_surrogates(*high, value), out);
+      high.reset();
+      continue;
+    }
+    if (high) encode_utf8(*high, out);
+    high.reset();
+    if (value >= 0xD800 && value <= 0xDBFF) {
+      high = value;
+    } else {
+      encode_utf8(value, out);
+    }
+  }
+  if (high) encode_utf8(*high, out);
 }
 
 void encode_utf8(std::uint32_t value, std::string& out) {

@@ -2,9 +2,10 @@
 // Text encodings. Inside the system all text is UTF-8; names stored in an
 // archive arrive in one of four code sets and are converted at once, and text
 // becomes native only at the boundary (file-system calls, console output).
-// Every conversion goes through UTF-16. Native (Shift-JIS structured) text is
-// converted one character at a time: through the system's code-page calls on
-// Windows, through the built-in code page 932 table elsewhere.
+// Every conversion goes through UTF-16. Code set 17 is code page 932
+// (Shift-JIS as Windows has it) on every system, whatever the machine's own
+// code page, converted one character at a time: through the system's calls
+// for that code page on Windows, through the built-in table elsewhere.
 //
 // Every string converter takes its input by reference, leaves it unchanged,
 // clears its output and then appends to it.
@@ -19,18 +20,19 @@ namespace vorn {
 
 inline constexpr std::uint8_t CODESET_UTF8 = 1;
 inline constexpr std::uint8_t CODESET_UCS4 = 2;
-inline constexpr std::uint8_t CODESET_NATIVE = 17;
+inline constexpr std::uint8_t CODESET_NATIVE = 17;  // code page 932
 inline constexpr std::uint8_t CODESET_EUCJP = 18;
 
-// The code set of the platform's names and console: 17 on Windows, 1 elsewhere.
-std::uint8_t native_codeset();
-
-// UTF-8 to the platform's native form and back. On POSIX the native form of
-// a path uses '/' where the internal form has '\', and a backslash of a
-// native name, which is no separator there, is NATIVE_BACKSLASH inside: no
-// other internal text holds that byte (archives store their separator as
-// NUL, which reads as '\'), so a user's path with a backslash in a name is
-// used as given.
+// UTF-8 to the platform's native form and back: the narrow form in which
+// paths and names pass between the program and the platform layer, UTF-8 on
+// every system. On POSIX the native form of a path uses '/' where the
+// internal form has '\', and a backslash of a native name, which is no
+// separator there, is NATIVE_BACKSLASH inside: no other internal text holds
+// that byte (archives store their separator as NUL, which reads as '\'), so
+// a user's path with a backslash in a name is used as given. On Windows the
+// native form is the name the system will hold, which differs from the
+// internal one only where that is no valid UTF-8 (platform/win32/wide_names),
+// and a '/' of a native path, a separator there too, is '\' inside.
 inline constexpr char NATIVE_BACKSLASH = '\0';
 void to_native(const std::string& utf8, std::string& out);
 void from_native(const std::string& native, std::string& out);
@@ -68,6 +70,10 @@ utf8_character read_utf8_character(const std::string& in, std::size_t& next);
 // A surrogate (high or low) is joined with the unit after it, whatever that
 // is; a surrogate in last position is dropped.
 void utf16_to_utf8(const std::u16string& in, std::string& out);
+// A high surrogate followed by a low one is joined with it; a surrogate
+// without its partner is written as itself, three bytes that are no
+// well-formed UTF-8, so that a name holding one is refused where names must
+// become UTF-16 (platform/name_rules.hpp) rather than turned into another.
 void ucs4_to_utf8(const std::vector<std::uint32_t>& in, std::string& out);
 void utf8_to_ucs4(const std::string& in, std::vector<std::uint32_t>& out);
 void native_to_utf16(const std::string& in, std::u16string& out);
@@ -78,9 +84,9 @@ void utf16_to_eucjp(const std::u16string& in, std::string& out);
 // Appends 0 to 6 bytes; values above 0x7FFFFFFF append nothing.
 void encode_utf8(std::uint32_t value, std::string& out);
 
-// One character of the native code set (one byte, or lead * 256 + trail),
-// converted by one call of the system's code-page conversion on Windows and
-// by the code page 932 table elsewhere; codes below 0x80 are returned
+// One character of code set 17 (one byte, or lead * 256 + trail), converted
+// by one call of the system's conversion of code page 932 on Windows and by
+// the code page 932 table elsewhere; codes below 0x80 are returned
 // unchanged.
 std::uint16_t native_char_to_utf16(std::uint32_t code);
 // The unit's native code, or the default character '?' (0x3F).

@@ -25,18 +25,30 @@ fi
 
 [ $# -eq 0 ] || exit 0
 
-# Wine takes its ANSI code page (932) from the ja_JP.UTF-8 locale; without
-# the generated locale non-ASCII arguments arrive garbled.
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+# Wine takes its ANSI code page from the locale: 932 from ja_JP.UTF-8, 1252
+# from en_US.UTF-8, 1251 from ru_RU.UTF-8, 936 from zh_CN.UTF-8. The Windows
+# cases with names run under each (scripts/wine-run.sh); without the
+# generated locale non-ASCII arguments arrive garbled.
+wine_locales=(ja_JP.UTF-8 en_US.UTF-8 ru_RU.UTF-8 zh_CN.UTF-8)
+missing_locales=()
+for wine_locale in "${wine_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${wine_locale%.UTF-8}\.utf-\?8" || missing_locales+=("$wine_locale")
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "the ja_JP.UTF-8 locale is missing; generate it with:" >&2
-    echo "  echo 'ja_JP.UTF-8 UTF-8' | sudo tee -a /etc/locale.gen && sudo locale-gen" >&2
+    echo "locales are missing (${missing_locales[*]}); generate them with:" >&2
+    for wine_locale in "${missing_locales[@]}"; do
+      echo "  echo '$wine_locale UTF-8' | sudo tee -a /etc/locale.gen" >&2
+    done
+    echo "  sudo locale-gen" >&2
     exit 1
   fi
-  if grep -q '^# *ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  elif ! grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
-  fi
+  for wine_locale in "${missing_locales[@]}"; do
+    if grep -q "^# *${wine_locale//./\.} UTF-8" /etc/locale.gen 2>/dev/null; then
+      sed -i "s/^# *\(${wine_locale//./\.} UTF-8\)/\1/" /etc/locale.gen
+    elif ! grep -q "^${wine_locale//./\.} UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$wine_locale UTF-8" >> /etc/locale.gen
+    fi
+  done
   locale-gen >/dev/null
 fi

@@ -18,8 +18,7 @@ std::filesystem::path recorded_name(const std::filesystem::path& path) {
 mapped_name map_component(const std::string& native_component, std::uint8_t codeset) {
   mapped_name mapped;
   // Native names on Windows cannot hold a backslash; on POSIX one would
-  // split the name in two on extraction. Sought in the UTF-8 form: a byte
-  // 0x5C in a Shift-JIS name may be the second half of a character.
+  // split the name in two on extraction.
   from_native(native_component, mapped.internal);
   if (mapped.internal.find_first_of(std::string("\\") + NATIVE_BACKSLASH) != std::string::npos) {
     mapped.refusal = "the name holds a backslash, which an archive takes for a directory separator";

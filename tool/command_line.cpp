@@ -215,6 +215,9 @@ class command_line_parser {
   command_line_parser() : app_("vorn makes self-extractors and archives, and lists, tests and extracts them.",
                                "vorn") {
     app_.formatter(std::make_shared<level_flags_formatter>());
+    // An argument such as /dir/out.exe is a path on Windows too, never an
+    // option; the commands added below inherit this.
+    app_.allow_windows_style_options(false);
     app_.set_version_flag("--version", "vorn " VORN_VERSION);
     app_.require_subcommand(1);
     app_.footer(paragraphs(

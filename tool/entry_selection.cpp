@@ -21,13 +21,20 @@ std::string slashed(std::string name) {
   return name;
 }
 
-// A typed pattern in the form it matches.
-name_pattern compiled(const std::string& typed, bool anywhere) {
-  return name_pattern(slashed(from_native(typed)), anywhere);
+// The line held in `line`, its CR LF ending taken as LF, added to the
+// exclusions; false when it is too long to be a pattern.
+bool take_line(std::string& line, entry_selection& selection) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > LONGEST_PATTERN) return false;
+  if (!line.empty()) selection.exclude(line);
+  line.clear();
+  return true;
 }
 
-// Appends the lines of the file `typed` to `patterns`; false after reporting.
-bool read_pattern_file(const std::string& typed, std::vector<std::string>& patterns) {
+// Adds the lines of the file `typed` to the exclusions of `selection`, one
+// at a time, so that what is held is the patterns compiled and one line;
+// false after reporting.
+bool read_pattern_file(const std::string& typed, entry_selection& selection) {
   const std::string path = from_native(typed);
   source_status status;
   if (query_source_status(path, true, status) && status.kind == source_kind::directory) {
@@ -39,41 +46,52 @@ bool read_pattern_file(const std::string& typed, std::vector<std::string>& patte
     report_cannot("read", typed, system_reason(errno));
     return false;
   }
-  std::string text;
+  const auto too_long = [&](std::size_t line_number) {
+    report_cannot("read", typed,
+                  "line " + std::to_string(line_number) + " holds a pattern of more than " +
+                      std::to_string(LONGEST_PATTERN) + " bytes");
+    return false;
+  };
   std::string chunk(READ_CHUNK, '\0');
+  std::string line;
+  std::size_t line_number = 1;
   for (;;) {
     const int count = file.read(chunk.data(), READ_CHUNK);
     if (count < 0) {
       report_cannot("read", typed, system_reason(errno));
       return false;
     }
-    if (count == 0) break;
-    text.append(chunk, 0, static_cast<std::size_t>(count));
+    if (count == 0) return take_line(line, selection) || too_long(line_number);
+    for (std::string_view rest(chunk.data(), static_cast<std::size_t>(count)); !rest.empty();) {
+      const std::size_t newline = rest.find('\n');
+      const std::string_view piece = rest.substr(0, newline);
+      // One byte more than a pattern, for a CR before the LF.
+      if (line.size() + piece.size() > LONGEST_PATTERN + 1) return too_long(line_number);
+      line.append(piece);
+      if (newline == std::string_view::npos) break;
+      if (!take_line(line, selection)) return too_long(line_number);
+      ++line_number;
+      rest.remove_prefix(newline + 1);
+    }
   }
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) patterns.push_back(std::move(line));
-    start = end + 1;
-  }
-  return true;
 }
 
 }  // namespace
 
 entry_selection::entry_selection(const std::vector<std::string>& patterns,
                                  const std::vector<std::string>& excludes) {
-  for (const std::string& typed : patterns) patterns_.push_back({typed, compiled(typed, false)});
-  for (const std::string& typed : excludes) excludes_.push_back(compiled(typed, true));
+  for (const std::string& typed : patterns) {
+    patterns_.push_back({typed, name_pattern(slashed(from_native(typed)), false)});
+  }
+  for (const std::string& typed : excludes) exclude(typed);
+}
+
+void entry_selection::exclude(const std::string& typed) {
+  excludes_.add(slashed(from_native(typed)), true);
 }
 
 bool entry_selection::excluded(const std::string& name, bool is_directory) const {
-  const std::string matched = slashed(name);
-  return std::any_of(excludes_.begin(), excludes_.end(), [&](const name_pattern& pattern) {
-    return pattern.names(matched, is_directory);
-  });
+  return excludes_.any_names(slashed(name), is_directory);
 }
 
 bool entry_selection::takes(const std::string& name, bool is_directory) {
@@ -97,11 +115,11 @@ std::vector<std::string> entry_selection::unmatched() const {
 }
 
 std::optional<entry_selection> selection_of(const tool_options& options) {
-  std::vector<std::string> excludes = options.excludes;
+  entry_selection selection(options.patterns, options.excludes);
   for (const std::string& file : options.exclude_files) {
-    if (!read_pattern_file(file, excludes)) return std::nullopt;
+    if (!read_pattern_file(file, selection)) return std::nullopt;
   }
-  return entry_selection(options.patterns, excludes);
+  return selection;
 }
 
 std::optional<std::vector<const entry_record*>> selected_entries(const archive_handle& handle,

@@ -12,6 +12,7 @@
 #include "archive/archive.hpp"
 #include "tool/command_line.hpp"
 #include "tool/name_pattern.hpp"
+#include "tool/pattern_set.hpp"
 
 namespace vorn {
 
@@ -20,6 +21,9 @@ class entry_selection {
   // Patterns as typed: native form, with '/' (on Windows '\' too) between
   // components.
   entry_selection(const std::vector<std::string>& patterns, const std::vector<std::string>& excludes);
+
+  // Adds an exclusion, typed as those given to the constructor.
+  void exclude(const std::string& typed);
 
   // `name` in the internal form ('\' between components).
   bool excluded(const std::string& name, bool is_directory) const;
@@ -35,12 +39,17 @@ class entry_selection {
     bool matched = false;
   };
   std::vector<operand> patterns_;
-  std::vector<name_pattern> excludes_;
+  pattern_set excludes_;
 };
 
+// The longest pattern an --exclude-from file may hold, in bytes: longer
+// than any name an archive holds.
+inline constexpr std::size_t LONGEST_PATTERN = 65535;
+
 // The selection of the command line: its --exclude patterns and those of
-// every --exclude-from file, one a line (blank lines skipped). Nothing,
-// after reporting why, when such a file cannot be read.
+// every --exclude-from file, one a line (blank lines skipped), each read
+// and compiled in turn. Nothing, after reporting why, when such a file
+// cannot be read or holds a line longer than LONGEST_PATTERN.
 std::optional<entry_selection> selection_of(const tool_options& options);
 
 // The entries of `handle` the selection takes, in archive order; a PATTERN

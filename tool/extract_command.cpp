@@ -9,6 +9,7 @@
 #include "archive/safe_path.hpp"
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
+#include "platform/print.hpp"
 #include "platform/text.hpp"
 #include "tool/chosen_archive.hpp"
 #include "tool/entries_progress.hpp"
@@ -128,7 +129,7 @@ class tool_extraction final : public extraction_client {
   result written(const entry_record& entry) const {
     if (options_.talk == verbosity::verbose) {
       erase_progress_line();
-      std::printf("%s\n", entry_display_name(entry).c_str());
+      print_text(stdout, entry_display_name(entry) + "\n");
     }
     return result::extracted;
   }
@@ -200,7 +201,7 @@ int run_extract_command(const tool_options& options) {
     if (already_there != 0) line += ", " + counted(already_there, "already there");
     if (failed != 0) line += ", " + counted(failed, "failed");
     if (stopped) line += "; stopped at " + client.last_target();
-    std::printf("%s\n", line.c_str());
+    print_text(stdout, line + "\n");
   }
   if (standard_output_failed()) return EXIT_FAILED;
   return failed == 0 && !stopped && !archive.stub_damaged() ? EXIT_OK : EXIT_INCOMPLETE;

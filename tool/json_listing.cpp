@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "platform/paths.hpp"
-#include "platform/text.hpp"
 #include "tool/command_line.hpp"
 #include "tool/entry_listing.hpp"
 #include "tool/json_writer.hpp"
@@ -66,9 +65,8 @@ std::string json_listing(const archive_handle& handle, const std::string& archiv
                          bool stub_damaged, const std::vector<entry_record>& entries) {
   json_writer json;
   json.begin_object();
-  std::string name;
-  codeset_to_utf8(native_codeset(), archive_name, name);
-  json.key("archive").string(name);
+  // The name as typed: its native form is UTF-8 on every system.
+  json.key("archive").string(archive_name);
   json.key("layout").string(handle.legacy != 0 ? "legacy" : "current");
   json.key("codeset").string(codeset_name(handle.codeset));
   json.key("stub").string(stub_state(handle, stub_damaged));

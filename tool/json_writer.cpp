@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tool/utf8_characters.hpp"
+#include "platform/utf8_characters.hpp"
 
 namespace vorn {
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/print.hpp"
 #include "tool/chosen_archive.hpp"
 #include "tool/entry_listing.hpp"
 #include "tool/json_listing.hpp"
@@ -23,17 +24,17 @@ int run_list_command(const tool_options& options) {
                stdout);
   } else if (options.talk == verbosity::quiet) {
     for (const entry_record& entry : entries) {
-      std::printf("%s\n", entry_display_name(entry).c_str());
+      print_text(stdout, entry_display_name(entry) + "\n");
       if (standard_output_failed()) return EXIT_FAILED;
     }
   } else {
     const bool verbose = options.talk == verbosity::verbose;
-    std::fputs(listing_heading(verbose).c_str(), stdout);
+    print_text(stdout, listing_heading(verbose));
     for (const entry_record& entry : entries) {
-      std::fputs(listing_line(entry, verbose).c_str(), stdout);
+      print_text(stdout, listing_line(entry, verbose));
       if (standard_output_failed()) return EXIT_FAILED;
     }
-    std::fputs(listing_totals(entries, verbose).c_str(), stdout);
+    print_text(stdout, listing_totals(entries, verbose));
   }
   std::fflush(stdout);
   if (standard_output_failed()) return EXIT_FAILED;

@@ -16,6 +16,5 @@ int main(int argc, char** argv) {
   // through a link or from the search path still finds its stubs.
   std::string program = vorn::module_file_name();
   if (program.empty() && argc > 0) program = argv[0];
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return vorn::run_vorn(program, arguments);
+  return vorn::run_vorn(program, vorn::program_arguments(argc, argv));
 }

@@ -17,6 +17,7 @@
 #include "archive/writer.hpp"
 #include "platform/console.hpp"
 #include "platform/native_path.hpp"
+#include "platform/print.hpp"
 #include "platform/source_status.hpp"
 #include "platform/standard_streams.hpp"
 #include "platform/text.hpp"
@@ -153,11 +154,12 @@ void print_summary(std::FILE* stream, const std::string& output, const written_a
     if (entry.is_dir == 0) ++files;
     data += entry.original_size;
   }
-  std::fprintf(stream, "%s: %zu %s, %zu %s, %llu bytes of data in %llu bytes\n",
-               without_control_bytes(output).c_str(), files, files == 1 ? "file" : "files",
-               written.entries.size() - files,
-               written.entries.size() - files == 1 ? "directory" : "directories",
-               static_cast<unsigned long long>(data), static_cast<unsigned long long>(size));
+  const std::size_t directories = written.entries.size() - files;
+  print_text(stream, without_control_bytes(output) + ": " + std::to_string(files) +
+                         (files == 1 ? " file, " : " files, ") + std::to_string(directories) +
+                         (directories == 1 ? " directory, " : " directories, ") +
+                         std::to_string(data) + " bytes of data in " + std::to_string(size) +
+                         " bytes\n");
 }
 
 // The checks that need no walk of the tree; false after reporting.
@@ -168,7 +170,7 @@ bool output_can_be_written(const tool_options& options, bool to_standard_output)
                   "a terminal, which an archive would garble; redirect it to a file or a pipe");
     return false;
   }
-  if (to_native(from_native(options.output)) != options.output) {
+  if (const std::string path = from_native(options.output); from_native(to_native(path)) != path) {
     report_cannot("create", options.output, "a backslash in the path cannot be written through");
     return false;
   }
@@ -297,16 +299,19 @@ int run_make_command(const tool_options& options, const std::string& program) {
     bar.reset();
     output.commit();
     if (sfx && !to_standard_output) make_executable(path_from_native(options.output));
+    std::vector<source_notice> left_out = tree.warnings;
+    for (source_notice& notice : left_out_notices(tree, written.left_out)) {
+      if (options.talk != verbosity::quiet) report_warning(notice.source, notice.text);
+      left_out.push_back(std::move(notice));
+    }
 
     // With the archive on standard output, what would go there goes to
     // standard error.
     std::FILE* listing = to_standard_output ? stderr : stdout;
     if (options.talk == verbosity::verbose) {
-      std::fputs(listing_heading(true).c_str(), listing);
-      for (const entry_record& entry : written.entries) {
-        std::fputs(listing_line(entry, true).c_str(), listing);
-      }
-      std::fputs(listing_totals(written.entries, true).c_str(), listing);
+      print_text(listing, listing_heading(true));
+      for (const entry_record& entry : written.entries) print_text(listing, listing_line(entry, true));
+      print_text(listing, listing_totals(written.entries, true));
     }
     if (options.talk != verbosity::quiet) {
       print_summary(listing, shown_output, written, sink.position());
@@ -315,9 +320,9 @@ int run_make_command(const tool_options& options, const std::string& program) {
       }
     }
     std::fflush(listing);
-    const std::string left_out = left_out_summary(tree.warnings);
-    if (left_out.empty()) return EXIT_OK;
-    report_line(left_out);
+    const std::string summary = left_out_summary(left_out);
+    if (summary.empty()) return EXIT_OK;
+    report_line(summary);
     return EXIT_INCOMPLETE;
   } catch (const writer_error& error) {
     // The writer names entries and files by their internal paths.

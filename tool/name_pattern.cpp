@@ -1,8 +1,10 @@
 #include "tool/name_pattern.hpp"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
-#include "tool/utf8_characters.hpp"
+#include "platform/utf8_characters.hpp"
 
 namespace vorn {
 
@@ -47,11 +49,14 @@ name_pattern::name_pattern(std::string_view text, bool anywhere) {
       position += character.length;
     }
   }
+  tokens_.shrink_to_fit();
+  ranges_.shrink_to_fit();
 }
 
 bool name_pattern::parse_set(std::string_view text, std::size_t& position) {
   std::size_t at = position + 1;
   token set(kind::set);
+  set.first_range = static_cast<std::uint32_t>(ranges_.size());
   if (at < text.size() && (text[at] == '!' || text[at] == '^')) {
     set.negated = true;
     ++at;
@@ -66,11 +71,15 @@ bool name_pattern::parse_set(std::string_view text, std::size_t& position) {
       member.high = high.code;
       at += 1 + high.length;
     }
-    set.ranges.push_back(member);
+    ranges_.push_back(member);
   }
-  if (at >= text.size()) return false;
+  if (at >= text.size()) {
+    ranges_.resize(set.first_range);
+    return false;
+  }
+  set.range_count = static_cast<std::uint32_t>(ranges_.size()) - set.first_range;
   position = at + 1;
-  tokens_.push_back(std::move(set));
+  tokens_.push_back(set);
   return true;
 }
 
@@ -80,7 +89,8 @@ bool name_pattern::accepts(const token& step, std::uint32_t code) const {
     case kind::any: return code != SLASH;
     case kind::set: {
       if (code == SLASH) return false;
-      const bool member = std::any_of(step.ranges.begin(), step.ranges.end(), [&](const range& r) {
+      const auto first = ranges_.begin() + step.first_range;
+      const bool member = std::any_of(first, first + step.range_count, [&](const range& r) {
         return code >= r.low && code <= r.high;
       });
       return member != step.negated;
@@ -89,53 +99,79 @@ bool name_pattern::accepts(const token& step, std::uint32_t code) const {
   }
 }
 
-void name_pattern::close(std::vector<char>& states) const {
-  for (std::size_t index = 0; index < tokens_.size(); ++index) {
+void name_pattern::state_set::add(std::size_t state) {
+  if (marks_[state] != 0) return;
+  marks_[state] = 1;
+  list_[count_++] = static_cast<std::uint32_t>(state);
+}
+
+void name_pattern::state_set::clear() {
+  for (const std::uint32_t state : reached()) marks_[state] = 0;
+  count_ = 0;
+}
+
+void name_pattern::enter(state_set& states, std::size_t index) const {
+  for (; index < tokens_.size(); ++index) {
+    states.add(index);
     const kind what = tokens_[index].what;
-    if (states[index] != 0 && (what == kind::run || what == kind::deep_run || what == kind::directories)) {
-      states[index + 1] = 1;
-    }
+    if (what != kind::run && what != kind::deep_run && what != kind::directories) return;
   }
+  states.add(index);
 }
 
 // The tokens run as a set of states, one per token and one for the end,
-// over the name's characters: time linear in the name for each token,
-// whatever the stars. The end reached just before a '/' is a directory
-// above the entry matched.
+// over the name's characters: time linear in the name for each state
+// reached, whatever the stars. The end reached just before a '/' is a
+// directory above the entry matched. A "**/" is passed over where it is
+// entered, matching nothing, or after a '/', never inside a component:
+// "**/x" names "x" and "a/x", not "ax".
 bool name_pattern::names(std::string_view name, bool is_directory) const {
   const std::size_t end = tokens_.size();
-  std::vector<char> states(end + 1, 0);
-  std::vector<char> next(end + 1, 0);
-  states[0] = 1;
-  close(states);
+  // On the stack for most patterns: a set of patterns runs some on many names.
+  constexpr std::size_t ON_STACK = 32;
+  std::array<char, 2 * ON_STACK> stack_marks{};
+  std::array<std::uint32_t, 2 * ON_STACK> stack_lists{};
+  std::vector<char> marks;
+  std::vector<std::uint32_t> lists;
+  std::span<char> mark_space = stack_marks;
+  std::span<std::uint32_t> list_space = stack_lists;
+  if (end + 1 > ON_STACK) {
+    marks.assign(2 * (end + 1), 0);
+    lists.resize(2 * (end + 1));
+    mark_space = marks;
+    list_space = lists;
+  }
+  const std::size_t half = mark_space.size() / 2;
+  state_set one(mark_space.first(half), list_space.first(half));
+  state_set other(mark_space.subspan(half), list_space.subspan(half));
+  state_set* states = &one;
+  state_set* next = &other;
+  enter(*states, 0);
   for (std::size_t position = 0; position < name.size();) {
     const text_character character = character_at(name, position);
-    if (character.code == SLASH && states[end] != 0) return true;
-    std::fill(next.begin(), next.end(), 0);
-    bool alive = false;
-    for (std::size_t index = 0; index < end; ++index) {
-      if (states[index] == 0) continue;
+    if (character.code == SLASH && states->has(end)) return true;
+    next->clear();
+    for (const std::uint32_t index : states->reached()) {
+      if (index == end) continue;
       const token& step = tokens_[index];
       switch (step.what) {
         case kind::run:
-          if (character.code != SLASH) next[index] = 1;
+          if (character.code != SLASH) enter(*next, index);
           break;
-        case kind::deep_run: next[index] = 1; break;
+        case kind::deep_run: enter(*next, index); break;
         case kind::directories:
-          next[index] = 1;
-          if (character.code == SLASH) next[index + 1] = 1;
+          next->add(index);
+          if (character.code == SLASH) enter(*next, index + 1);
           break;
         default:
-          if (accepts(step, character.code)) next[index + 1] = 1;
+          if (accepts(step, character.code)) enter(*next, index + 1);
       }
     }
-    close(next);
-    for (const char state : next) alive = alive || state != 0;
-    if (!alive) return false;
-    states.swap(next);
+    if (next->empty()) return false;
+    std::swap(states, next);
     position += character.length;
   }
-  return states[end] != 0 && (is_directory || !directories_only_);
+  return states->has(end) && (is_directory || !directories_only_);
 }
 
 }  // namespace vorn

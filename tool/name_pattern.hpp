@@ -8,7 +8,7 @@
 //   [abc] [a-z] [!a-z] [^a-z]
 //              one character of the set, or not of it; never '/'
 // There is no escape character: "[*]" matches a '*'. Characters are those
-// of UTF-8 (tool/utf8_characters.hpp), compared exactly, case included.
+// of UTF-8 (platform/utf8_characters.hpp), compared exactly, case included.
 //
 // A pattern names an entry when it matches the entry's name or that of a
 // directory above it, so that "docs" takes everything below docs. A
@@ -18,6 +18,7 @@
 // then names every .o file, and ".git" every .git directory.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,22 +45,45 @@ class name_pattern {
     std::uint32_t low;
     std::uint32_t high;
   };
+  // Small, as a set of many patterns keeps them all: a set's ranges lie in
+  // `ranges_`, from `first_range` on.
   struct token {
     explicit token(kind step, std::uint32_t code = 0) : what(step), low(code) {}
     kind what;
-    std::uint32_t low;
-    std::vector<range> ranges;
     bool negated = false;
+    std::uint32_t low;
+    std::uint32_t first_range = 0;
+    std::uint32_t range_count = 0;
   };
+  friend class pattern_set;  // looks up the patterns that are literals
 
   // Parses "[...]" at text[position]; false (and nothing consumed) when
   // it is not closed, and the '[' is then a character of its own.
   bool parse_set(std::string_view text, std::size_t& position);
   bool accepts(const token& step, std::uint32_t code) const;
-  // Follows the tokens that may match nothing.
-  void close(std::vector<char>& states) const;
+  // The states a run has reached: a mark for each state, and a list of
+  // those marked, so that a step visits only those.
+  class state_set {
+   public:
+    state_set(std::span<char> marks, std::span<std::uint32_t> list) : marks_(marks), list_(list) {}
+    void add(std::size_t state);
+    bool has(std::size_t state) const { return marks_[state] != 0; }
+    bool empty() const { return count_ == 0; }
+    std::span<const std::uint32_t> reached() const { return list_.first(count_); }
+    void clear();
+
+   private:
+    std::span<char> marks_;  // all clear but those listed
+    std::span<std::uint32_t> list_;
+    std::size_t count_ = 0;
+  };
+
+  // Marks the state `index` reached, and those after it that the tokens
+  // which may match nothing lead to.
+  void enter(state_set& states, std::size_t index) const;
 
   std::vector<token> tokens_;
+  std::vector<range> ranges_;
   bool directories_only_ = false;
 };
 

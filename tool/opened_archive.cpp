@@ -55,7 +55,7 @@ bool opened_archive::cut_short(const entry_record& entry) const {
 
 std::string opened_archive::readable_path(const std::string& typed) {
   const std::string path = from_native(typed);
-  if (to_native(path) != typed) {
+  if (from_native(to_native(path)) != path) {
     report_cannot("read", typed, "a backslash in the path cannot be read through");
     return {};
   }

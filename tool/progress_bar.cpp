@@ -5,6 +5,7 @@
 
 #include "archive/console_name.hpp"
 #include "platform/console.hpp"
+#include "platform/print.hpp"
 #include "tool/terminal_text.hpp"
 
 namespace vorn {
@@ -113,7 +114,7 @@ void progress_bar::update(std::uint64_t done, std::uint64_t total, std::string_v
   std::string padded = "\r";
   padded += console_name(line);
   if (before > drawn) padded.append(before - drawn, ' ');
-  std::fputs(padded.c_str(), stream_);
+  print_text(stream_, padded);
   std::fflush(stream_);
   shown_ = std::move(line);
   shown_bar = this;

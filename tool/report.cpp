@@ -6,6 +6,7 @@
 
 #include "archive/console_name.hpp"
 #include "archive/result_code.hpp"
+#include "platform/print.hpp"
 #include "platform/text.hpp"
 #include "tool/progress_bar.hpp"
 
@@ -19,7 +20,7 @@ namespace {
 
 void print_line(const std::string& text) {
   erase_progress_line();
-  std::fprintf(stderr, "vorn: %s\n", text.c_str());
+  print_text(stderr, "vorn: " + text + "\n");
   std::fflush(stderr);
 }
 

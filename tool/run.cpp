@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/print.hpp"
 #include "tool/command_line.hpp"
 #include "tool/make_command.hpp"
 #include "tool/read_commands.hpp"
@@ -35,8 +36,8 @@ int run_command(const tool_options& options, const std::string& program) {
 
 int run_vorn(const std::string& program, const std::vector<std::string>& arguments) {
   const parsed_command_line parsed = parse_command_line(arguments);
-  std::fputs(parsed.output.c_str(), stdout);
-  std::fputs(parsed.error.c_str(), stderr);
+  print_text(stdout, parsed.output);
+  print_text(stderr, parsed.error);
   const int status = parsed.run ? run_command(parsed.options, program) : parsed.exit_status;
   return finish_standard_output() ? status : EXIT_FAILED;
 }

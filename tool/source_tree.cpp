@@ -16,6 +16,7 @@
 #include "tool/archive_name.hpp"
 #include "tool/case_collisions.hpp"
 #include "tool/entry_selection.hpp"
+#include "tool/report.hpp"
 #include "tool/windows_names.hpp"
 
 namespace vorn {
@@ -63,7 +64,7 @@ omission omission_of(name_problem problem) {
 // another file (a POSIX name holding a backslash).
 std::string internal_path(const std::string& native) {
   std::string internal = from_native(native);
-  return to_native(internal) == native ? internal : std::string();
+  return from_native(to_native(internal)) == internal ? internal : std::string();
 }
 
 // `path` made absolute and normal, without the empty name a trailing
@@ -142,7 +143,7 @@ class tree_walker {
             {typed, std::make_error_code(std::errc::not_a_directory).message(), {}, "read"});
         return;
       }
-      visit_directory(source, {}, status);
+      visit_directory(nullptr, source, {}, status);
       return;
     }
     const mapped_name mapped = map_component(name, options_.codeset);
@@ -156,7 +157,7 @@ class tree_walker {
       skip(typed, status.kind, "the same name as an earlier PATH", omission::repeated_name);
       return;
     }
-    visit(source, mapped.internal, status);
+    visit(nullptr, source, mapped.internal, status);
   }
 
   // What needs the whole tree: for Windows, paths that differ only in case.
@@ -190,7 +191,9 @@ class tree_walker {
   }
 
  private:
-  void visit(const fs::path& source, const std::string& archive_path, const source_status& queried) {
+  // `parent` holds `source`, unless it is a PATH.
+  void visit(const source_directory* parent, const fs::path& source, const std::string& archive_path,
+             const source_status& queried) {
     const source_status status = within_latest_time(queried);
     const std::string source_text = native_string(source);
     if (status.kind != source_kind::regular && status.kind != source_kind::directory) {
@@ -205,7 +208,7 @@ class tree_walker {
       return;
     }
     if (status.kind == source_kind::directory) {
-      visit_directory(source, archive_path, status);
+      visit_directory(parent, source, archive_path, status);
       return;
     }
     if (status.size > MAX_FILE_SIZE) {
@@ -213,22 +216,31 @@ class tree_walker {
            omission::too_large);
       return;
     }
-    const std::string internal_source = from_native(source_text);
-    file_handle probe;
-    if (!probe.open(internal_source, OPEN_BINARY | OPEN_READ_ONLY, SHARE_DENY_WRITE,
-                    PERMISSION_READ)) {
-      skip(source_text, status.kind, "cannot be read", omission::unreadable);
-      return;
-    }
-    add(source_text, status, source_entry(archive_path, internal_source));
+    // Whether it can be read is learnt when it is read, by the one open
+    // that reads it, which finds this file or leaves the entry out.
+    writer_entry entry = source_entry(archive_path, from_native(source_text));
+    entry.seen = source_seen{status.identity, status.size, options_.follow_links};
+    add(source_text, status, std::move(entry));
   }
 
   // With an empty `archive_path`, the directory's contents go at the top,
-  // and the directory itself is not recorded.
-  void visit_directory(const fs::path& source, const std::string& archive_path,
-                       const source_status& status) {
+  // and the directory itself is not recorded. It is opened below `parent`
+  // (unless it is a PATH) and must be the one looked at there.
+  void visit_directory(const source_directory* parent, const fs::path& source,
+                       const std::string& archive_path, const source_status& status) {
     const std::string source_text = native_string(source);
     const bool contents_only = archive_path.empty();
+    source_directory directory;
+    source_status opened;
+    const bool open =
+        parent != nullptr
+            ? directory.open(*parent, native_string(source.filename()), options_.follow_links, opened)
+            : directory.open(from_native(source_text), options_.follow_links || contents_only, opened);
+    if (open && opened.identity != status.identity) {
+      skip(source_text, status.kind, "replaced by another directory while it was archived",
+           omission::replaced);
+      return;
+    }
     fs::path canonical;
     if (options_.follow_links) {
       std::error_code error;
@@ -245,15 +257,12 @@ class tree_walker {
       }
     }
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-      names.push_back(native_string(it->path().filename()));
-    }
-    if (error && contents_only) {
+    const bool listed = open && directory.list(names);
+    if (!listed && contents_only) {
       tree_.errors.push_back({source_text, "its contents cannot be listed", {}, {}});
       return;
     }
-    if (error) {
+    if (!listed) {
       skip(source_text, status.kind, "its contents cannot be listed", omission::unreadable);
       return;
     }
@@ -262,18 +271,18 @@ class tree_walker {
 
     ancestors_.push_back(canonical);
     for (const std::string& name : names) {
-      visit_child(source / path_from_native(name), archive_path, name);
+      visit_child(directory, source / path_from_native(name), archive_path, name);
     }
     ancestors_.pop_back();
   }
 
-  void visit_child(const fs::path& source, const std::string& parent_archive_path,
-                   const std::string& name) {
+  void visit_child(const source_directory& directory, const fs::path& source,
+                   const std::string& parent_archive_path, const std::string& name) {
     const std::string source_text = native_string(source);
     const std::string internal_source = internal_path(source_text);
     source_status status;
     const bool known = !internal_source.empty() &&
-                       query_source_status(internal_source, options_.follow_links, status);
+                       directory.query(name, options_.follow_links, status);
     const mapped_name mapped = map_component(name, options_.codeset);
     const std::string archive_path = path_join(parent_archive_path, mapped.internal);
     if (excluded(archive_path, known ? status.kind : source_kind::other)) return;
@@ -286,7 +295,7 @@ class tree_walker {
     } else if (parent_archive_path.empty() && !top_names_.insert(mapped.internal).second) {
       skip(source_text, status.kind, "the same name as an earlier PATH", omission::repeated_name);
     } else {
-      visit(source, archive_path, status);
+      visit(&directory, source, archive_path, status);
     }
   }
 
@@ -400,7 +409,21 @@ constexpr omission_words OMISSION_WORDS[] = {
      "names that differ from others only in case"},
     {omission::repeated_name, "PATH with an earlier one's name", "PATHs with an earlier one's name"},
     {omission::link_loop, "link to a directory that holds it", "links to directories that hold them"},
+    {omission::replaced, "replaced while archived", "replaced while archived"},
 };
+
+// What now stands where a file was, as "replaced by ..." ends.
+const char* replacement_of(source_kind kind) {
+  switch (kind) {
+    case source_kind::directory: return "a directory";
+    case source_kind::symbolic_link: return "a symbolic link";
+    case source_kind::device: return "a device";
+    case source_kind::fifo: return "a named pipe";
+    case source_kind::socket: return "a socket";
+    case source_kind::regular: return "another file";
+    default: return "something neither a file nor a directory";
+  }
+}
 
 }  // namespace
 
@@ -411,6 +434,36 @@ source_tree collect_sources(const std::vector<std::string>& paths,
   for (const std::string& path : paths) walker.add_path(path);
   walker.finish();
   return tree;
+}
+
+std::vector<source_notice> left_out_notices(const source_tree& tree,
+                                            const std::vector<left_out_entry>& left_out) {
+  std::vector<source_notice> notices;
+  for (const left_out_entry& each : left_out) {
+    const std::string source = to_native(tree.entries[each.entry].source_file);
+    const source_refusal& refusal = each.refusal;
+    switch (refusal.change) {
+      case source_change::unreadable:
+        notices.push_back({source, "skipped: cannot be read: " + system_reason(refusal.error_number),
+                           omission::unreadable, {}});
+        break;
+      case source_change::too_large:
+        notices.push_back({source, "skipped: 4 GiB or more, beyond what an archive entry holds",
+                           omission::too_large, {}});
+        break;
+      case source_change::other_kind:
+      case source_change::other_file:
+        notices.push_back({source,
+                           std::string("skipped: replaced by ") +
+                               replacement_of(refusal.change == source_change::other_file
+                                                  ? source_kind::regular
+                                                  : refusal.kind) +
+                               " while it was archived",
+                           omission::replaced, {}});
+        break;
+    }
+  }
+  return notices;
 }
 
 std::string left_out_summary(const std::vector<source_notice>& notices) {

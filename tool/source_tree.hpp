@@ -13,6 +13,11 @@
 // line counts them by reason. An access or creation time out of range is
 // left unrecorded, with a warning of its own.
 //
+// Each directory is opened once, below the one that holds it, and what it
+// holds is listed and looked at through it. A file is not opened here: each
+// entry names the file the walk saw, and the writer, reading it, leaves it
+// out when it cannot be read or is no longer that file (left_out_notices).
+//
 // For a Windows self-extractor the names its stub would refuse, and the
 // later of two paths that differ only in case (by Unicode simple case
 // folding, unless both are directories, which merge harmlessly), are
@@ -80,6 +85,7 @@ enum class omission : std::uint8_t {
   case_collision,
   repeated_name,
   link_loop,
+  replaced,  // by another file, or something else, once looked at
 };
 
 struct source_notice {
@@ -105,6 +111,11 @@ struct source_tree {
 
 source_tree collect_sources(const std::vector<std::string>& paths,
                             const source_tree_options& options);
+
+// The warnings for the entries of `tree` that the writer left out, their
+// sources no longer what the walk saw, worded as the walk's own.
+std::vector<source_notice> left_out_notices(const source_tree& tree,
+                                            const std::vector<left_out_entry>& left_out);
 
 // "3 inputs left out: 2 symbolic links, 1 named pipe": what the notices
 // with a reason count, by reason; empty when none has one.

@@ -2,6 +2,7 @@
 
 #include "archive/console_name.hpp"
 #include "archive/result_code.hpp"
+#include "platform/print.hpp"
 #include "tool/chosen_archive.hpp"
 #include "tool/entries_progress.hpp"
 #include "tool/entry_listing.hpp"
@@ -35,21 +36,18 @@ int run_test_entries_command(const tool_options& options) {
                      cut ? CUT_SHORT : tested.wrong_size ? DAMAGED_SIZE : result_reason(tested.result));
     } else if (options.talk == verbosity::verbose) {
       erase_progress_line();
-      std::printf("OK  %s\n", entry_display_name(*entry).c_str());
+      print_text(stdout, "OK  " + entry_display_name(*entry) + "\n");
       if (standard_output_failed()) return EXIT_FAILED;
     }
   }
   bar.reset();
   if (options.talk != verbosity::quiet) {
     const std::size_t count = chosen.entries().size();
-    std::printf("%s: %zu %s tested, ", without_control_bytes(archive.name()).c_str(), count,
-                count == 1 ? "entry" : "entries");
-    if (failed == 0) {
-      std::printf("all OK");
-    } else {
-      std::printf("%zu failed", failed);
-    }
-    std::printf("%s\n", archive.stub_damaged() ? "; the stub is damaged" : "");
+    std::string line = without_control_bytes(archive.name()) + ": " + std::to_string(count) +
+                       (count == 1 ? " entry" : " entries") + " tested, ";
+    line += failed == 0 ? "all OK" : std::to_string(failed) + " failed";
+    if (archive.stub_damaged()) line += "; the stub is damaged";
+    print_text(stdout, line + "\n");
   }
   return failed == 0 && !archive.stub_damaged() ? EXIT_OK : EXIT_INCOMPLETE;
 }

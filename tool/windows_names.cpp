@@ -1,16 +1,10 @@
 #include "tool/windows_names.hpp"
 
-#include <string_view>
-
 #include "platform/name_rules.hpp"
-#include "platform/text.hpp"
 
 namespace vorn {
 
-namespace {
-
-// True when Windows cannot hold the name as it stands.
-std::string own_refusal(std::string_view component) {
+std::string windows_refusal(const std::string& component) {
   if (!component.empty() && (component.back() == '.' || component.back() == ' ')) {
     return "ends in a dot or a space, which Windows drops";
   }
@@ -18,21 +12,7 @@ std::string own_refusal(std::string_view component) {
   if (windows_forbids_name(component)) {
     return "holds a character Windows forbids in names (< > : \" | ? * or a control character)";
   }
-  return {};
-}
-
-}  // namespace
-
-std::string windows_refusal(const std::string& component) {
-  if (std::string refusal = own_refusal(component); !refusal.empty()) return refusal;
-  std::string native;
-  std::string arrived;
-  utf8_to_codeset(CODESET_NATIVE, component, native);
-  codeset_to_utf8(CODESET_NATIVE, native, arrived);
-  if (arrived != component && (arrived.find_first_of("\\/") != std::string::npos ||
-                               !own_refusal(arrived).empty())) {
-    return "becomes \"" + arrived + "\" in the Windows code page (932), which Windows cannot hold";
-  }
+  if (!is_well_formed_utf8(component)) return "is no valid UTF-8, which a Windows name must be";
   return {};
 }
 

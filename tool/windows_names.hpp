@@ -1,11 +1,10 @@
 #pragma once
 // Names a Windows self-extractor cannot create. Its stub refuses a path
 // whose components Windows reserves (device names such as "aux.h", names
-// ending in a dot or a space) and the system refuses names holding
-// < > : " | ? * or a control character. The stub hands every name to the
-// system in the Windows code page (932), where a character it lacks
-// becomes '?' and the yen sign becomes the backslash, a separator: a name
-// that comes out so is refused as well.
+// ending in a dot or a space) or that hold < > : " | ? * or a control
+// character, and a name that is no valid UTF-8, which has no UTF-16 form
+// for the system's calls. Every other character reaches the system as it
+// is, whatever the machine's code page.
 
 #include <string>
 

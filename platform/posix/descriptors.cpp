@@ -43,6 +43,15 @@ int windows_error(int error) {
   }
 }
 
+// Reading leaves the access time alone, as on Windows, so that reading a
+// tree twice sees the same times; only the file's owner may ask that.
+int open_for_reading(int directory, const char* native_path, int flags) {
+  flags |= O_RDONLY | O_CLOEXEC;
+  const int opened = ::openat(directory, native_path, flags | O_NOATIME);
+  if (opened != -1 || errno != EPERM) return opened;
+  return ::openat(directory, native_path, flags);
+}
+
 int open_descriptor(int directory, const std::string& native_path, int open_flags, int permission,
                     bool no_follow) {
   // As on Windows, a file created without the write permission is read-only
@@ -51,14 +60,9 @@ int open_descriptor(int directory, const std::string& native_path, int open_flag
   const int flags = open_flags_to_posix(open_flags) | (no_follow ? O_NOFOLLOW : 0);
   int opened = -1;
   if (!fault_injection::fail_here("open", native_path.c_str())) {
-    // Reading leaves the access time alone, as on Windows, so that reading
-    // a tree twice sees the same times; only the file's owner may ask that.
-    if ((flags & O_ACCMODE) == O_RDONLY) {
-      opened = ::openat(directory, native_path.c_str(), flags | O_NOATIME);
-    }
-    if (opened == -1 && ((flags & O_ACCMODE) != O_RDONLY || errno == EPERM)) {
-      opened = ::openat(directory, native_path.c_str(), flags, create_mode);
-    }
+    opened = (flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0
+                 ? open_for_reading(directory, native_path.c_str(), flags)
+                 : ::openat(directory, native_path.c_str(), flags, create_mode);
   }
   if (opened == -1) {
     errno = windows_error(errno);

@@ -30,6 +30,12 @@ namespace vorn::posix {
 int open_descriptor(int directory, const std::string& native_path, int open_flags, int permission,
                     bool no_follow);
 
+// Opens `native_path` below `directory` for reading with the system's
+// `flags` (O_RDONLY and O_CLOEXEC added), leaving the file's access time
+// alone where the system lets us; the descriptor, or -1 with errno as the
+// system left it.
+int open_for_reading(int directory, const char* native_path, int flags);
+
 // Fills `status` from statx of `path` below `directory`; 0 or -1.
 int status_of(int directory, const char* path, int flags, file_status& status);
 

@@ -85,8 +85,7 @@ void file_handle::set_times(std::int32_t write_time, const std::int32_t* /*creat
 // A write far past the end would only make a sparse file, so the blocks are
 // reserved for real. They are reserved past the end without changing the
 // file's size, so nothing has to be cut back here, and a file written up to
-// that size next uses them; release_reserved_space gives back what its data
-// did not take. (Cutting a new file back to nothing at once would cost
+// that size next uses them. (Cutting a new file back to nothing at once would cost
 // more than the check: ext4 then writes the file out when it is closed.) A
 // file-size limit (with SIGXFSZ ignored) fails the same way as a full
 // volume; such a reservation does not meet the limit, so it is checked by
@@ -110,20 +109,6 @@ bool file_handle::size_allowed(std::uint64_t size) {
   struct rlimit limit;
   return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
          size <= limit.rlim_cur;
-}
-
-// Punching the range past the end frees it where a hole may lie there
-// (tmpfs); ext4 ignores that, and frees blocks past the end on a truncation
-// to the same size instead. Both are cheap where nothing is left to free.
-void file_handle::release_reserved_space() {
-  struct stat native;
-  if (::fstat(descriptor_, &native) != 0) return;
-  constexpr off_t LARGEST_RESERVATION = off_t{1} << 32;
-  const int punched = ::fallocate(descriptor_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                                  native.st_size, LARGEST_RESERVATION);
-  const int truncated = ::ftruncate(descriptor_, native.st_size);
-  static_cast<void>(punched);
-  static_cast<void>(truncated);
 }
 
 int stat_path(const std::string& path, file_status& status) {

@@ -6,4 +6,6 @@ namespace vorn {
 // ordinary name on POSIX.
 bool system_reserves_component(std::string_view /*component*/) { return false; }
 
+bool system_names_exactly(std::string_view /*utf8*/) { return true; }
+
 }  // namespace vorn

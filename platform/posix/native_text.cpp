@@ -11,8 +11,6 @@
 
 namespace vorn {
 
-std::uint8_t native_codeset() { return CODESET_UTF8; }
-
 void to_native(const std::string& utf8, std::string& out) {
   out = utf8;
   std::replace(out.begin(), out.end(), '\\', '/');

@@ -22,6 +22,11 @@ std::string module_file_name() {
   }
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  if (argc < 1) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 // A descriptor that cannot be opened on the null device (a chroot without
 // /dev) holds the root directory instead, on which reads and writes fail.
 void ensure_standard_streams() {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -12,25 +11,29 @@
 #include <io.h>
 
 #include "platform/paths.hpp"
-#include "platform/text.hpp"
 #include "platform/win32/attributes.hpp"
+#include "platform/win32/wide_names.hpp"
 
 // A held directory is a handle opened without delete sharing, together with
 // the held directory it was opened below: while it is held, no process can
 // rename or remove it, so the paths through the chain keep naming the
-// directories that were checked. Names below it are reached by those paths.
+// directories that were checked. Names below it are reached by those paths,
+// in the long wide form: the first directory's is resolved once, when it is
+// opened, and every one below adds its name to its parent's as it stands.
 // Reparse points (links, junctions, mount points) are opened as themselves,
 // never through, and then refused.
 
 namespace vorn {
 
 struct held_directory : held_directory_count {
-  held_directory(HANDLE opened, directory_handle above) : handle(opened), parent(std::move(above)) {}
+  held_directory(HANDLE opened, std::wstring at, directory_handle above)
+      : handle(opened), system_path(std::move(at)), parent(std::move(above)) {}
   ~held_directory() { ::CloseHandle(handle); }
   held_directory(const held_directory&) = delete;
   held_directory& operator=(const held_directory&) = delete;
 
   HANDLE handle;
+  std::wstring system_path;
   directory_handle parent;  // held as long as this one
 };
 
@@ -49,8 +52,11 @@ constexpr std::int64_t FILE_TIME_OF_1970 = 116444736000000000;
 constexpr DWORD HOLD_SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE;  // no FILE_SHARE_DELETE
 constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
-// The error number the runtime sets for a failed call of the system, by
-// the runtime's own mapping: the errors of a write-protected or locked
+}  // namespace
+
+namespace win32 {
+
+// The runtime's own mapping: the errors of a write-protected or locked
 // device give access denied, and any not listed an invalid argument.
 int runtime_error(DWORD error) {
   switch (error) {
@@ -89,12 +95,14 @@ int runtime_error(DWORD error) {
   }
 }
 
-std::string native_below(const std::string& directory, const std::string& name) {
-  return to_native(path_join(directory, name));
-}
+}  // namespace win32
 
-HANDLE open_directory(const std::string& native, DWORD flags) {
-  return ::CreateFileA(native.c_str(), LISTING, HOLD_SHARING, nullptr, OPEN_EXISTING,
+namespace {
+
+using win32::runtime_error;
+
+HANDLE open_directory(const std::wstring& path, DWORD flags) {
+  return ::CreateFileW(path.c_str(), LISTING, HOLD_SHARING, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
@@ -104,11 +112,17 @@ DWORD attributes_of(HANDLE handle) {
   return information.dwFileAttributes;
 }
 
+// The system path of `name` below the held directory `directory`.
+std::wstring below(const held_directory& directory, const std::string& name) {
+  return win32::system_path_below(directory.system_path, name);
+}
+
 }  // namespace
 
 bool directory_handle::open(const std::string& path) {
   close();
-  const HANDLE handle = open_directory(path.empty() ? std::string(".") : to_native(path), 0);
+  std::wstring system_path = win32::system_path(path.empty() ? std::string(".") : path);
+  const HANDLE handle = open_directory(system_path, 0);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = runtime_error(::GetLastError());
     return false;
@@ -119,7 +133,7 @@ bool directory_handle::open(const std::string& path) {
     errno = ENOENT;
     return false;
   }
-  held_ = new held_directory(handle, directory_handle());
+  held_ = new held_directory(handle, std::move(system_path), directory_handle());
   path_ = path;
   return true;
 }
@@ -127,15 +141,15 @@ bool directory_handle::open(const std::string& path) {
 child_directory directory_handle::open_child(const std::string& name, bool make,
                                              directory_handle& child) const {
   child.close();
-  const std::string native = native_below(path_, name);
+  std::wstring native = below(held(), name);
   DWORD make_error = ERROR_SUCCESS;
-  const bool made = make && ::CreateDirectoryA(native.c_str(), nullptr) != 0;
+  const bool made = make && ::CreateDirectoryW(native.c_str(), nullptr) != 0;
   if (make && !made && ::GetLastError() != ERROR_ALREADY_EXISTS) make_error = ::GetLastError();
   const HANDLE handle = open_directory(native, FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = make_error != ERROR_SUCCESS ? make_error : ::GetLastError();
     errno = runtime_error(error);
-    const DWORD attributes = ::GetFileAttributesA(native.c_str());
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       return errno == ENOENT && make_error == ERROR_SUCCESS ? child_directory::missing
                                                             : child_directory::failed;
@@ -148,7 +162,7 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
   // it points to, and tells the link only by the name.
   DWORD attributes = attributes_of(handle);
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    attributes |= ::GetFileAttributesA(native.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT;
+    attributes |= ::GetFileAttributesW(native.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT;
   }
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
       (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -160,36 +174,14 @@ child_directory directory_handle::open_child(const std::string& name, bool make,
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? child_directory::link
                                                             : child_directory::not_directory;
   }
-  child.held_ = new held_directory(handle, *this);
+  child.held_ = new held_directory(handle, std::move(native), *this);
   child.path_ = path_join(path_, name);
   return made ? child_directory::made : child_directory::opened;
 }
 
-// The attributes of the name itself, where a link is not followed.
 int directory_handle::status(const std::string& name, file_status& status,
                              bool through_link) const {
-  if (through_link) return stat_path(path_join(path_, name), status);
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (::GetFileAttributesExA(native_below(path_, name).c_str(), GetFileExInfoStandard, &data) ==
-      0) {
-    return -1;
-  }
-  const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  status.mode = static_cast<std::uint16_t>(
-      (directory ? MODE_DIRECTORY : MODE_REGULAR) | 0x0100 |
-      ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0 : MODE_WRITABLE));
-  status.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  status.size =
-      static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
-  const auto seconds = [](const FILETIME& time) {
-    const auto value = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(value) - FILE_TIME_OF_1970) /
-                                     10000000);
-  };
-  status.mtime = seconds(data.ftLastWriteTime);
-  status.atime = seconds(data.ftLastAccessTime);
-  status.ctime = seconds(data.ftCreationTime);
-  return 0;
+  return win32::path_status(below(held(), name), through_link, status);
 }
 
 // A file made new is opened by the system's call rather than the runtime's,
@@ -198,9 +190,9 @@ int directory_handle::status(const std::string& name, file_status& status,
 bool directory_handle::open_file(const std::string& name, file_handle& file, int open_flags,
                                  int share_mode, int permission) const {
   file.close();
-  const std::string native = native_below(path_, name);
+  const std::wstring native = below(held(), name);
   if ((open_flags & OPEN_CREATE) == 0 || (open_flags & OPEN_EXCLUSIVE) == 0) {
-    const int opened = ::_sopen(native.c_str(), open_flags, share_mode, permission);
+    const int opened = ::_wsopen(native.c_str(), open_flags, share_mode, permission);
     if (opened == -1) return false;
     file.descriptor_ = opened;
     return true;
@@ -211,7 +203,7 @@ bool directory_handle::open_file(const std::string& name, file_handle& file, int
   const DWORD attributes =
       (permission & PERMISSION_WRITE) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
   const HANDLE handle =
-      ::CreateFileA(native.c_str(), access, sharing, nullptr, CREATE_NEW, attributes, nullptr);
+      ::CreateFileW(native.c_str(), access, sharing, nullptr, CREATE_NEW, attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = runtime_error(::GetLastError());
     return false;
@@ -231,7 +223,7 @@ bool directory_handle::open_file(const std::string& name, file_handle& file, int
 // (reparse point) is opened as itself and passes, since it is replaced.
 bool directory_handle::can_write_file(const std::string& name) const {
   const HANDLE handle =
-      ::CreateFileA(native_below(path_, name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+      ::CreateFileW(below(held(), name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
@@ -244,19 +236,19 @@ bool directory_handle::can_write_file(const std::string& name) const {
 }
 
 bool directory_handle::make_directory(const std::string& name) const {
-  return ::_mkdir(native_below(path_, name).c_str()) == 0;
+  return ::_wmkdir(below(held(), name).c_str()) == 0;
 }
 
 bool directory_handle::remove_file(const std::string& name) const {
-  return std::remove(native_below(path_, name).c_str()) == 0;
+  return ::_wremove(below(held(), name).c_str()) == 0;
 }
 
 bool directory_handle::remove_directory(const std::string& name) const {
-  return ::RemoveDirectoryA(native_below(path_, name).c_str()) != 0;
+  return ::RemoveDirectoryW(below(held(), name).c_str()) != 0;
 }
 
 bool directory_handle::rename_file(const std::string& from, const std::string& to) const {
-  return ::MoveFileExA(native_below(path_, from).c_str(), native_below(path_, to).c_str(),
+  return ::MoveFileExW(below(held(), from).c_str(), below(held(), to).c_str(),
                        MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
@@ -265,7 +257,7 @@ bool directory_handle::flush() const { return true; }
 void directory_handle::copy_properties(const std::string& name, file_handle& file) const {
   constexpr DWORD KEPT = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  const DWORD attributes = ::GetFileAttributesA(native_below(path_, name).c_str());
+  const DWORD attributes = ::GetFileAttributesW(below(held(), name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
       (attributes & KEPT) == 0) {
@@ -281,9 +273,9 @@ namespace {
 // attributes and times, opened on the directory itself, never through a
 // reparse point in its place.
 template <typename Change>
-void change_directory(const std::string& path, Change change) {
+void change_directory(const std::wstring& path, Change change) {
   const HANDLE handle =
-      ::CreateFileA(to_native(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+      ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return;
@@ -297,14 +289,14 @@ void change_directory(const std::string& path, Change change) {
 }  // namespace
 
 void directory_handle::set_attributes(std::uint32_t attributes) const {
-  change_directory(path_, [attributes](HANDLE handle) { win32::apply_attributes(handle, attributes); });
+  change_directory(held().system_path, [attributes](HANDLE handle) { win32::apply_attributes(handle, attributes); });
 }
 
 // Windows keeps no permission bits.
 void directory_handle::set_metadata(const std::uint16_t* /*permissions*/,
                                     const std::int32_t* mtime) const {
   if (mtime == nullptr) return;
-  change_directory(path_, [mtime](HANDLE handle) {
+  change_directory(held().system_path, [mtime](HANDLE handle) {
     const auto value =
         static_cast<std::uint64_t>(FILE_TIME_OF_1970 + std::int64_t{*mtime} * 10000000);
     FILETIME write;

@@ -1,20 +1,20 @@
 #include "platform/file.hpp"
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <io.h>
 #include <sys/stat.h>
-#include <direct.h>
 
-#include "platform/text.hpp"
 #include "platform/win32/attributes.hpp"
+#include "platform/win32/wide_names.hpp"
 
 // The runtime's low-level file interface and the kernel's calls, with the
-// flag values, error numbers and mode word exactly as they give them.
+// flag values, error numbers and mode word exactly as they give them. Every
+// path reaches them in its long wide form (platform/win32/wide_names.hpp).
 
 namespace vorn {
 
@@ -33,6 +33,32 @@ int to_status(const struct _stati64& native, file_status& status) {
   return 0;
 }
 
+// 100 ns units from 1601 to 1970.
+constexpr std::int64_t FILE_TIME_OF_1970 = 116444736000000000;
+
+std::int32_t unix_seconds(const FILETIME& time) {
+  const auto value = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(value) - FILE_TIME_OF_1970) /
+                                   10000000);
+}
+
+// The mode word the runtime gives for these attributes.
+std::uint16_t mode_of(DWORD attributes) {
+  const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return static_cast<std::uint16_t>((directory ? MODE_DIRECTORY : MODE_REGULAR) | 0x0100 |
+                                    ((attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0 : MODE_WRITABLE));
+}
+
+void fill_status(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& write,
+                 const FILETIME& access, const FILETIME& creation, file_status& status) {
+  status.mode = mode_of(attributes);
+  status.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  status.size = static_cast<std::int64_t>((std::uint64_t{size_high} << 32) | size_low);
+  status.mtime = unix_seconds(write);
+  status.atime = unix_seconds(access);
+  status.ctime = unix_seconds(creation);
+}
+
 // Seconds since 1970 UTC as a file time (100 ns units since 1601).
 FILETIME to_file_time(std::int64_t base, std::int32_t seconds) {
   const auto value = static_cast<std::uint64_t>(base + std::int64_t{seconds} * 10000000);
@@ -46,7 +72,8 @@ FILETIME to_file_time(std::int64_t base, std::int32_t seconds) {
 
 bool file_handle::open(const std::string& path, int open_flags, int share_mode, int permission) {
   close();
-  const int opened = ::_sopen(to_native(path).c_str(), open_flags, share_mode, permission);
+  const int opened =
+      ::_wsopen(win32::system_path(path).c_str(), open_flags, share_mode, permission);
   if (opened == -1) return false;
   descriptor_ = opened;
   return true;
@@ -108,26 +135,57 @@ bool file_handle::try_growth(std::int64_t size, std::uint64_t count) {
   return written;
 }
 
-// The growth check's byte is cut away at once, so nothing stays reserved.
-void file_handle::release_reserved_space() {}
-
 bool file_handle::size_allowed(std::uint64_t /*size*/) { return true; }
 
+// The system's calls rather than the runtime's status query, which finds
+// no path that holds a '?', as every path in the \\?\ form does.
 int stat_path(const std::string& path, file_status& status) {
-  struct _stati64 native;
-  if (::_stati64(to_native(path).c_str(), &native) != 0) return -1;
-  return to_status(native, status);
+  return win32::path_status(win32::system_path(path), false, status);
 }
 
-bool make_directory(const std::string& path) { return ::_mkdir(to_native(path).c_str()) == 0; }
+bool make_directory(const std::string& path) {
+  return ::_wmkdir(win32::system_path(path).c_str()) == 0;
+}
 
-bool remove_file(const std::string& path) { return std::remove(to_native(path).c_str()) == 0; }
+bool remove_file(const std::string& path) {
+  return ::_wremove(win32::system_path(path).c_str()) == 0;
+}
 
 void set_attributes(const std::string& path, std::uint32_t attributes) {
-  ::SetFileAttributesA(to_native(path).c_str(), attributes);
+  ::SetFileAttributesW(win32::system_path(path).c_str(), attributes);
 }
 
 namespace win32 {
+
+// Through a link, what it leads to is opened and asked.
+int path_status(const std::wstring& path, bool through_link, file_status& status) {
+  if (!through_link) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) == 0) {
+      errno = runtime_error(::GetLastError());
+      return -1;
+    }
+    fill_status(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+                data.ftLastWriteTime, data.ftLastAccessTime, data.ftCreationTime, status);
+    return 0;
+  }
+  const HANDLE handle = ::CreateFileW(path.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = runtime_error(::GetLastError());
+    return -1;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+  if (!known) errno = runtime_error(::GetLastError());
+  ::CloseHandle(handle);
+  if (!known) return -1;
+  fill_status(information.dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT),
+              information.nFileSizeHigh, information.nFileSizeLow, information.ftLastWriteTime,
+              information.ftLastAccessTime, information.ftCreationTime, status);
+  return 0;
+}
 
 void apply_attributes(HANDLE handle, DWORD attributes) {
   constexpr DWORD SETTABLE = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |

@@ -1,13 +1,32 @@
 #include "platform/source_status.hpp"
 
+#include <cerrno>
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include "platform/paths.hpp"
 #include "platform/text.hpp"
+#include "platform/win32/attributes.hpp"
+#include "platform/win32/wide_names.hpp"
+
+// Everything is learnt through a handle (GetFileInformationByHandle), which
+// alone tells the file index. A reparse point is opened as itself unless
+// links are followed; Wine opens a symbolic link of the host as what it
+// points to, and tells the link only by its name, which is asked too.
+// Held directories are open without delete sharing, so that none can be
+// renamed or removed while what it holds is reached by its path.
 
 namespace vorn {
 
 namespace {
+
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD HOLD_SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE;  // no FILE_SHARE_DELETE
+constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 // 100 ns units since 1601 to whole seconds since 1970, rounded down.
 std::int64_t unix_seconds(const FILETIME& time) {
@@ -20,53 +39,149 @@ std::int64_t unix_seconds(const FILETIME& time) {
   return seconds - EPOCH_DIFFERENCE;
 }
 
-void fill_status(DWORD attributes, const FILETIME& creation, const FILETIME& access,
-                 const FILETIME& write, DWORD size_high, DWORD size_low, source_status& status) {
+// Opens `native` with `access` (none to look only); errno set on failure.
+HANDLE open_handle(const std::wstring& native, DWORD access, DWORD sharing, bool follow_links) {
+  const HANDLE handle = ::CreateFileW(
+      native.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+  if (handle == INVALID_HANDLE_VALUE) errno = win32::runtime_error(::GetLastError());
+  return handle;
+}
+
+// Fills `status` from the open `handle` of `native`; errno set on failure.
+bool status_of(HANDLE handle, const std::wstring& native, bool follow_links, source_status& status) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileInformationByHandle(handle, &info) == 0) {
+    errno = win32::runtime_error(::GetLastError());
+    return false;
+  }
+  DWORD attributes = info.dwFileAttributes;
+  if (follow_links) {
+    attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT);
+  } else {
+    const DWORD named = ::GetFileAttributesW(native.c_str());
+    if (named != INVALID_FILE_ATTRIBUTES) attributes |= named & FILE_ATTRIBUTE_REPARSE_POINT;
+  }
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     status.kind = source_kind::symbolic_link;
   } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     status.kind = source_kind::directory;
-  } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+  } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0 || ::GetFileType(handle) != FILE_TYPE_DISK) {
     status.kind = source_kind::device;
   } else {
     status.kind = source_kind::regular;
   }
-  status.size = (static_cast<std::uint64_t>(size_high) << 32) | size_low;
-  status.mtime = unix_seconds(write);
-  status.atime = unix_seconds(access);
-  status.creation = unix_seconds(creation);
+  status.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  status.mtime = unix_seconds(info.ftLastWriteTime);
+  status.atime = unix_seconds(info.ftLastAccessTime);
+  status.creation = unix_seconds(info.ftCreationTime);
   status.owner_writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
   status.permissions.reset();
+  status.identity = {info.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return true;
 }
 
-// What a reparse point leads to: the handle opens the target.
-bool query_target(const std::string& native_path, source_status& status) {
-  const HANDLE file = ::CreateFileA(native_path.c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = ::GetFileInformationByHandle(file, &info) != 0;
-  ::CloseHandle(file);
-  if (!known) return false;
-  fill_status(info.dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT),
-              info.ftCreationTime, info.ftLastAccessTime, info.ftLastWriteTime,
-              info.nFileSizeHigh, info.nFileSizeLow, status);
-  return true;
+// The handle of the directory at `native`, held, with its status; null
+// with errno set when it cannot be opened or is no directory.
+HANDLE open_directory(const std::wstring& native, bool follow_links, source_status& status) {
+  const HANDLE handle = open_handle(native, LISTING, HOLD_SHARING, follow_links);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  if (!status_of(handle, native, follow_links, status) || status.kind != source_kind::directory) {
+    const int error = status.kind == source_kind::symbolic_link ? ELOOP : ENOTDIR;
+    ::CloseHandle(handle);
+    errno = error;
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
 }
 
 }  // namespace
 
 bool query_source_status(const std::string& path, bool follow_links, source_status& status) {
-  const std::string native_path = to_native(path);
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (::GetFileAttributesExA(native_path.c_str(), GetFileExInfoStandard, &data) == 0) return false;
-  if (follow_links && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    return query_target(native_path, status);
+  const std::wstring native = win32::system_path(path);
+  const HANDLE handle = open_handle(native, 0, SHARE_ALL, follow_links);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = status_of(handle, native, follow_links, status);
+  ::CloseHandle(handle);
+  return known;
+}
+
+// Others may read the file while it is read, but not write it.
+bool open_source_file(const std::string& path, bool follow_links, file_handle& file,
+                      source_status& status) {
+  file.close();
+  const std::wstring native = win32::system_path(path);
+  const HANDLE handle = open_handle(native, GENERIC_READ, FILE_SHARE_READ, follow_links);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (!status_of(handle, native, follow_links, status)) {
+    ::CloseHandle(handle);
+    return false;
   }
-  fill_status(data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime,
-              data.ftLastWriteTime, data.nFileSizeHigh, data.nFileSizeLow, status);
+  if (status.kind != source_kind::regular) {
+    ::CloseHandle(handle);
+    return true;
+  }
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (descriptor == -1) {
+    ::CloseHandle(handle);
+    errno = EMFILE;
+    return false;
+  }
+  file.descriptor_ = descriptor;
   return true;
+}
+
+void source_directory::close() {
+  if (handle_ == -1) return;
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+bool source_directory::open(const std::string& path, bool follow_links, source_status& status) {
+  close();
+  const HANDLE handle = open_directory(win32::system_path(path.empty() ? std::string(".") : path),
+                                      follow_links, status);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  path_ = path;
+  return true;
+}
+
+bool source_directory::open(const source_directory& parent, const std::string& name,
+                            bool follow_links, source_status& status) {
+  return open(path_join(parent.path_, from_native(name)), follow_links, status);
+}
+
+// Through the long form of the path, which the runtime's own listing, cut
+// at 260 characters, cannot reach.
+bool source_directory::list(std::vector<std::string>& names) const {
+  names.clear();
+  const std::wstring pattern =
+      win32::system_path_below(win32::system_path(path_.empty() ? std::string(".") : path_), "*");
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;  // not even "." and ".."
+    errno = win32::runtime_error(error);
+    return false;
+  }
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(win32::from_wide(name));
+  } while (::FindNextFileW(search, &found) != 0);
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error == ERROR_NO_MORE_FILES) return true;
+  errno = win32::runtime_error(error);
+  return false;
+}
+
+bool source_directory::query(const std::string& name, bool follow_links,
+                             source_status& status) const {
+  return query_source_status(path_join(path_, from_native(name)), follow_links, status);
 }
 
 }  // namespace vorn

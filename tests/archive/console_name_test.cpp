@@ -36,25 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
                       shown_case{"\xC2\xA0\xC3\xA9 ~", "\xC2\xA0\xC3\xA9 ~"},
                       shown_case{"x\xFEy", "x\xFEy"}, shown_case{"d\\e", "d\\e"}));
 
-TEST(WithoutControlBytes, ReplacesC0AndDeleteInAnyCodeSet) {
+TEST(WithoutControlBytes, ReplacesC0AndDelete) {
   EXPECT_EQ(without_control_bytes(std::string("a\x1b[31mb\r\n\t\x7f\x01", 12)), "a?[31mb?????");
   EXPECT_EQ(without_control_bytes(std::string("\0x", 2)), "?x");
   EXPECT_EQ(without_control_bytes(" ~plain"), " ~plain");
 }
 
-TEST(WithoutControlBytes, ReadsC1BytesByTheNativeCodeSet) {
-  // In Shift-JIS the bytes 0x81 to 0x9F begin characters; in UTF-8 they are
-  // C1 controls unless a character holds them.
-  const std::string shift_jis = "\x95\x5C\x81\x40\x81\x7E";
+// The bytes 0x80 to 0x9F are C1 controls unless a character holds them.
+TEST(WithoutControlBytes, ReplacesC1) {
   const std::string utf8 = "\xE8\xA1\xA8\xC2\xA0";
-  if (native_codeset() == CODESET_NATIVE) {
-    EXPECT_EQ(without_control_bytes(shift_jis), shift_jis);
-  } else {
-    EXPECT_EQ(without_control_bytes(utf8), utf8);
-    EXPECT_EQ(without_control_bytes("a\x9b"
-                                    "b\xC2\x9B"),
-              "a?b?");
-  }
+  EXPECT_EQ(without_control_bytes(utf8), utf8);
+  EXPECT_EQ(without_control_bytes("a\x9b"
+                                  "b\xC2\x9B"),
+            "a?b?");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "archive/result_code.hpp"
 #include "archive/writer.hpp"
 #include "platform/file.hpp"
+#include "platform/native_path.hpp"
 #include "platform/win32/testing/attributes.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -82,7 +83,7 @@ TEST_F(WindowsExtraction, ReplacementKeepsTheAttributes) {
   ASSERT_EQ(step.prepare(handle_->entries[0], true), destination::file);
   ASSERT_EQ(step.extract(handle_->entries[0], nullptr, nullptr), OK);
   EXPECT_EQ(testing::read_file(target() / "hidden.txt"), "new");
-  EXPECT_NE(testing::attributes_of((target() / "hidden.txt").string()) & HIDDEN, 0u);
+  EXPECT_NE(testing::attributes_of(native_string(target() / "hidden.txt")) & HIDDEN, 0u);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         path_case{"a\nb", false}, path_case{"\x01", false}, path_case{"a\\\x1f", false},
         path_case{"del\x7f", false}, path_case{"tab\tname", false}));
 
-// The native form seen by the system, given explicitly: Shift-JIS bytes as
-// the Windows conversion gives them.
+// The native form seen by the system, given explicitly: what it gains on
+// the way is judged.
 struct native_case {
   const char* name;
   const char* utf8;
@@ -51,48 +51,42 @@ struct native_case {
 class SafeNativeForm : public ::testing::TestWithParam<native_case> {};
 
 TEST_P(SafeNativeForm, GainsNoSeparatorOnItsWayToTheSystem) {
-  EXPECT_EQ(is_safe_entry_path(GetParam().utf8, GetParam().native, CODESET_NATIVE),
-            GetParam().safe);
+  EXPECT_EQ(is_safe_entry_path(GetParam().utf8, GetParam().native), GetParam().safe);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ShiftJis, SafeNativeForm,
+    Conversions, SafeNativeForm,
     ::testing::Values(
-        // 0x5C as the second byte of a character is no separator.
-        native_case{"TrailByte", "\xE8\xA1\xA8", "\x95\x5C", true},
-        native_case{"TrailByteInDirectory", "d\\\xE8\xA1\xA8\\f", "d\\\x95\x5C\\f", true},
-        native_case{"TrailByteThenDots", "\xE8\xA1\xA8..x", "\x95\x5C..x", true},
-        // U+00A5 reaches the system as 0x5C, a separator.
-        native_case{"YenBecomesSeparator", "a\xC2\xA5" "b", "a\\b", false},
-        native_case{"YenMakesParent", "..\xC2\xA5x", "..\\x", false},
-        native_case{"YenLeads", "\xC2\xA5x", "\\x", false},
+        native_case{"Unchanged", "d\\f", "d\\f", true},
+        native_case{"SeparatorsTurned", "d\\f", "d/f", true},
+        native_case{"BecomesSeparator", "a\xC2\xA5" "b", "a\\b", false},
+        native_case{"MakesParent", "..\xC0\xAFx", "../x", false},
+        native_case{"Leads", "\xC2\xA5x", "\\x", false},
         native_case{"ColonGained", "C\xEF\xB8\x93x", "C:x", false},
         native_case{"DotsGained", "\xE2\x80\xA5\\x", "..\\x", false},
-        // A lead byte with no trail byte after it stands alone.
-        native_case{"LoneLeadBeforeSeparator", "a", "\x95/x", false}),
+        native_case{"ParentKept", "..\\f", "..\\f", false}),
     [](const ::testing::TestParamInfo<native_case>& param_info) { return param_info.param.name; });
 
-// Device names and trailing dots are refused in every component, where the
-// system reserves them (Windows), and nowhere else.
+// Device names, trailing dots and characters of its own are refused in
+// every component, where the system reserves them (Windows), and nowhere
+// else.
 TEST(SafeEntryPath, FollowsTheSystemsReservedNames) {
-  for (const char* component : {"CON", "nul.txt", "com1", "trail.", "trail "}) {
+  for (const char* component : {"CON", "nul.txt", "com1", "trail.", "trail ", "why?", "*.c", "a<b",
+                                "a|b", "\"q\""}) {
     const bool reserved = system_reserves_component(component);
     EXPECT_EQ(is_safe_entry_path(component), !reserved) << component;
     EXPECT_EQ(is_safe_entry_path(std::string("d\\") + component + "\\f"), !reserved) << component;
   }
 }
 
-// With the platform's own conversion: on Windows U+00A5 becomes 0x5C.
-TEST(SafeEntryPath, RefusesTheYenSignWhereItBecomesABackslash) {
-  const std::string name = "a\xC2\xA5..\xC2\xA5" "b";
-  const bool gains_separator = to_native(name).find('\\') != std::string::npos;
-  EXPECT_EQ(is_safe_entry_path(name), !gains_separator);
-}
-
-TEST(SafeNativeForm, UnchangedNativeFormOfPlainNamesPasses) {
-  EXPECT_TRUE(is_safe_entry_path("d\\f", "d\\f", CODESET_NATIVE));
-  EXPECT_TRUE(is_safe_entry_path("d\\f", "d/f", CODESET_UTF8));
-  EXPECT_FALSE(is_safe_entry_path("..\\f", "..\\f", CODESET_UTF8));
+// Names the system would be given otherwise than they stand: refused
+// wherever names must become UTF-16, on Windows.
+TEST(SafeEntryPath, RefusesWhatTheSystemCannotNameExactly) {
+  for (const char* name : {"caf\xFF", "d\\\xE3\x41", "..\xC0\xAF..\xC0\xAFx", "a\xED\xA0\x80",
+                           "\xF4\x90\x80\x80"}) {
+    EXPECT_EQ(is_safe_entry_path(name), system_names_exactly(name)) << name;
+  }
+  EXPECT_TRUE(is_safe_entry_path("caf\xC3\xA9\\\xF0\x9F\x9A\x80\\\xEF\xBB\xBF.txt"));
 }
 
 }  // namespace

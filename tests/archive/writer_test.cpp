@@ -590,41 +590,6 @@ TEST_P(WriterChangedSource, StoresTheDataAsRead) {
   }
 }
 
-// A source removed once the entries are checked fails at its turn, whatever
-// was read ahead of it: the first gone in order is reported, and the file
-// being written goes.
-TEST_F(WriterFiles, ReportsTheFirstSourceGoneAtItsTurnWhateverTheThreads) {
-  for (const bool small_gone : {true, false}) {
-    for (const unsigned threads : {1u, 4u}) {
-      const std::string small = write_source("small", text_bytes(100));
-      const std::string large = write_source("large", text_bytes(3000000));
-      writer_options options;
-      options.threads = threads;
-      options.progress = [&](std::uint64_t done, std::uint64_t) {
-        if (done != 0) return;
-        if (small_gone) std::filesystem::remove(dir_.path() / "small");
-        std::filesystem::remove(dir_.path() / "large");
-      };
-      const std::string expected = small_gone ? small : large;
-      try {
-        write_archive_file(dir_.internal("out.vorn"),
-                           {file_entry("g", text_bytes(5000)), source_entry("s", small),
-                            source_entry("l", large), file_entry("h", "after")},
-                           options);
-        ADD_FAILURE() << threads << " threads: the write succeeded";
-      } catch (const writer_error& error) {
-        EXPECT_EQ(error.fault(), writer_fault::read_failed) << threads << " threads";
-        EXPECT_EQ(error.subject(), expected) << threads << " threads";
-        EXPECT_EQ(error.error_number(), ENOENT) << threads << " threads";
-      }
-      const std::vector<std::string> left =
-          small_gone ? std::vector<std::string>{} : std::vector<std::string>{"small"};
-      EXPECT_EQ(names_in_directory(), left) << threads << " threads";
-      std::filesystem::remove(dir_.path() / "small");
-    }
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Changes, WriterChangedSource,
     ::testing::Values(change_case{"SmallGrowsSmall", 100, 5000},

@@ -11,7 +11,12 @@
 #
 # A missing expectation file stands for empty output. For the Windows build
 # a file <name>.sh.wine.<kind> takes the place of the common one when the
-# two platforms differ (separators, Shift-JIS names, refused device names).
+# two platforms differ (separators, names in the code page's bytes, refused
+# device names). The Windows program runs with the ANSI code page 932 unless
+# VORN_E2E_CODE_PAGE names another (1252, 1251 or 936), with the locale
+# VORN_WINE_LOCALE that gives it; a file <name>.sh.wine-cp<page>.<kind>
+# then takes the place of the other two where that code page's output
+# differs from code page 932's.
 #
 # Expectation files hold two placeholders: @SFX@ for the self-extractor's
 # own path and @WORK@ for the case's work directory, each as the program
@@ -21,8 +26,10 @@
 # the expected standard output and standard error.
 #
 # With VORN_E2E_BLESS=1 the runner writes what it saw into the expectation
-# files instead (a .wine. file only where the Windows run differs), for a
-# new case; every such file is read over by hand before it is committed.
+# files instead (a .wine. file only where the Windows run differs, a
+# .wine-cp<page>. file only where another code page's run differs from code
+# page 932's), for a new case; every such file is read over by hand before
+# it is committed.
 #
 # Usage: run_case.sh CASE_SCRIPT WORK_DIR STUB MAKE_SFX native|wine [EMULATOR...]
 # Exit status: 0 pass, 1 fail, 77 skipped (the script called `skip`).
@@ -55,12 +62,14 @@ export TZ=UTC
 export LC_ALL=C.UTF-8
 suffix=""
 wine_prefix=""
+code_page=${VORN_E2E_CODE_PAGE:-932}
 if [ "$platform" = wine ]; then
   suffix=.exe
   # The emulator, scripts/wine-run.sh, takes the Wine prefix first.
   wine_prefix=${emulator[1]}
-  # Code page 932 for the Windows program, UTF-8 names on the Unix side.
-  export LC_ALL=ja_JP.UTF-8
+  # The code page for the Windows program, UTF-8 names on the Unix side.
+  export VORN_WINE_LOCALE=${VORN_WINE_LOCALE:-ja_JP.UTF-8}
+  export LC_ALL=$VORN_WINE_LOCALE
 fi
 SFX=$work/bin/archive$suffix
 export PLATFORM=$platform
@@ -149,10 +158,22 @@ trap remove_shared_place EXIT
 run_case_script
 if [ -s "$collected/shared_place" ]; then SFX=$(cat "$collected/shared_place")/bin/${SFX##*/}; fi
 
+# The expectation file of one kind of output for code page 932 (and for
+# POSIX), which need not exist.
+expectation_932() {
+  local kind=$1
+  if [ "$platform" = wine ] && [ -e "$case_script.wine.$kind" ]; then
+    echo "$case_script.wine.$kind"
+  else
+    echo "$case_script.$kind"
+  fi
+}
+
 # The expected bytes of one kind of output, placeholders filled in.
 expected() {
-  local kind=$1 file=$case_script.$kind
-  [ "$platform" = wine ] && [ -e "$case_script.wine.$kind" ] && file=$case_script.wine.$kind
+  local kind=$1 file
+  file=$(expectation_932 "$kind")
+  [ -e "$case_script.wine-cp$code_page.$kind" ] && file=$case_script.wine-cp$code_page.$kind
   [ -e "$file" ] || return 0
   SFX_SHOWN=$(program_path "$SFX") WORK_SHOWN=$(program_path "$work") \
     perl -0777 -pe 's/\@SFX\@/$ENV{SFX_SHOWN}/g; s/\@WORK\@/$ENV{WORK_SHOWN}/g' "$file"
@@ -167,9 +188,17 @@ as_expectation() {
 }
 
 bless() {
-  local kind=$1 actual=$2 crlf=$3 common=$case_script.$1
+  local kind=$1 actual=$2 crlf=$3 common=$case_script.$1 own
   as_expectation "$actual" "$crlf" >"$collected/blessed.$kind"
-  if [ "$platform" = wine ]; then
+  if [ "$code_page" != 932 ]; then
+    own=$(expectation_932 "$kind")
+    if cmp -s "$collected/blessed.$kind" "$own" ||
+       { [ ! -e "$own" ] && [ ! -s "$collected/blessed.$kind" ]; }; then
+      rm -f "$case_script.wine-cp$code_page.$kind"
+    else
+      cp "$collected/blessed.$kind" "$case_script.wine-cp$code_page.$kind"
+    fi
+  elif [ "$platform" = wine ]; then
     if cmp -s "$collected/blessed.$kind" "$common" ||
        { [ ! -e "$common" ] && [ ! -s "$collected/blessed.$kind" ]; }; then
       rm -f "$case_script.wine.$kind"

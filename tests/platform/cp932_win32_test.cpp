@@ -1,6 +1,6 @@
 // The built-in code page 932 table against the Windows calls it stands in
-// for on POSIX: every code of one or two bytes, and every UTF-16 unit.
-// Needs ANSI code page 932 (under Wine: LC_ALL=ja_JP.UTF-8).
+// for on POSIX: every code of one or two bytes, and every UTF-16 unit. The
+// calls name code page 932 themselves, whatever the ANSI code page is.
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,7 @@ class mismatches {
   std::string shown_;
 };
 
-void expect_code_page_932() {
-  ASSERT_EQ(native_char_to_utf16(0x82A0), 0x3042) << "the ANSI code page is not 932";
-}
-
 TEST(Cp932Table, DecodesEveryCodeAsTheSystem) {
-  expect_code_page_932();
   mismatches found;
   for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
     const std::uint16_t system = native_char_to_utf16(code);
@@ -47,7 +42,6 @@ TEST(Cp932Table, DecodesEveryCodeAsTheSystem) {
 }
 
 TEST(Cp932Table, EncodesEveryUnitAsTheSystem) {
-  expect_code_page_932();
   mismatches found;
   for (std::uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
     const std::uint32_t system = utf16_char_to_native(static_cast<std::uint16_t>(unit));

@@ -36,5 +36,16 @@ TEST(WindowsForbidsName, ReservedNamesControlCharactersAndItsOwnPunctuation) {
   }
 }
 
+TEST(IsWellFormedUtf8, OnlyWhatUtf16CanHold) {
+  for (const char* text : {"", "plain", "caf\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x9A\x80",
+                           "\xEF\xBB\xBF", "\xF4\x8F\xBF\xBF"}) {
+    EXPECT_TRUE(is_well_formed_utf8(text)) << text;
+  }
+  for (const char* text : {"a\xFF", "\xE3\x41", "\xE3\x81", "\xC0\xAF", "\xE0\x80\xAF",
+                           "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\x80"}) {
+    EXPECT_FALSE(is_well_formed_utf8(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -9,8 +9,6 @@
 namespace vorn {
 namespace {
 
-TEST(NativeTextPosix, NativeCodeSetIsUtf8) { EXPECT_EQ(native_codeset(), CODESET_UTF8); }
-
 TEST(NativeTextPosix, SeparatorsTurnAtTheBoundary) {
   const struct {
     std::string internal;

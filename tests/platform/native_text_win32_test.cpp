@@ -1,4 +1,4 @@
-// The Windows native form: the ANSI code page (932 here), backslashes kept.
+// The Windows native form: UTF-8, as the system's UTF-16 names hold it.
 
 #include <gtest/gtest.h>
 
@@ -9,23 +9,26 @@
 namespace vorn {
 namespace {
 
-TEST(NativeTextWin32, NativeCodeSetIsTheAnsiCodePage) { EXPECT_EQ(native_codeset(), CODESET_NATIVE); }
-
-TEST(NativeTextWin32, ConvertsThroughTheAnsiCodePage) {
-  const struct {
-    std::string internal;
-    std::string native;
-  } cases[] = {
-      {"", ""},
-      {"dir\\sub\\\xE3\x81\x82.txt", "dir\\sub\\\x82\xA0.txt"},
-      {"a/b", "a/b"},
-  };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(test.internal);
-    EXPECT_EQ(to_native(test.internal), test.native);
-    EXPECT_EQ(from_native(test.native), test.internal);
+TEST(NativeTextWin32, NamesStayAsTheyAre) {
+  for (const std::string name : {"", "dir\\sub\\\xE3\x81\x82.txt", "\xF0\x9F\x9A\x80 \xC3\xA9",
+                                 "\xEF\xBB\xBF", "\xED\xA0\x80"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(to_native(name), name);
+    EXPECT_EQ(from_native(name), name);
   }
-  EXPECT_EQ(to_native("\xF0\x9F\x98\x80"), "??") << "outside the code page";
+}
+
+// '/' separates the components of a native path too.
+TEST(NativeTextWin32, SlashesBecomeBackslashesInside) {
+  EXPECT_EQ(from_native("C:/dir/a.txt"), "C:\\dir\\a.txt");
+  EXPECT_EQ(to_native("C:\\dir\\a.txt"), "C:\\dir\\a.txt");
+}
+
+// What the system is given for text that is no UTF-8: the characters its
+// UTF-16 gets.
+TEST(NativeTextWin32, BrokenUtf8BecomesWhatTheSystemIsGiven) {
+  EXPECT_EQ(to_native("a\xFF"), "a\xEF\xA3\xBF");
+  EXPECT_EQ(to_native("\xC0\xAF"), "/");
 }
 
 }  // namespace

@@ -112,15 +112,21 @@ struct ucs4_case {
   std::string utf8;
 };
 
-TEST(Ucs4ToUtf8, EncodesUpToSixBytesAndJoinsSurrogates) {
+TEST(Ucs4ToUtf8, EncodesUpToSixBytesAndJoinsSurrogatePairs) {
   const ucs4_case cases[] = {
       {"empty", {}, ""},
       {"largest five-byte value", {0x3FFFFFF}, bytes({0xFB, 0xBF, 0xBF, 0xBF, 0xBF})},
       {"largest value", {0x7FFFFFFF}, bytes({0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF})},
       {"above 0x7FFFFFFF skipped", {0x41, 0x80000000, 0xFFFFFFFF, 0x42}, "AB"},
       {"surrogate pair", {0xD83D, 0xDE00}, bytes({0xF0, 0x9F, 0x98, 0x80})},
-      {"surrogate takes only the low bits", {0xD800, 0x12345}, bytes({0xF0, 0x90, 0x8D, 0x85})},
-      {"surrogate last", {0x41, 0xDFFF}, "A"},
+      // A surrogate without its partner stays itself, no character.
+      {"high surrogate before another value", {0xD800, 0x12345},
+       bytes({0xED, 0xA0, 0x80, 0xF0, 0x92, 0x8D, 0x85})},
+      {"low surrogate first", {0xDC00, 0xD800}, bytes({0xED, 0xB0, 0x80, 0xED, 0xA0, 0x80})},
+      {"surrogate last", {0x41, 0xDFFF}, bytes({0x41, 0xED, 0xBF, 0xBF})},
+      // What is dropped between them does not part a pair.
+      {"pair around dropped values", {0xD83D, 0xFEFF, 0x80000000, 0xDE00},
+       bytes({0xF0, 0x9F, 0x98, 0x80})},
       {"byte order mark dropped", {0xFEFF, 0x41}, "A"},
   };
   for (const auto& test : cases) {

@@ -40,8 +40,11 @@ temp_dir::~temp_dir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+// UTF-8 on every system, as the library takes names.
 std::string temp_dir::internal(const std::string& name) const {
-  std::string joined = (name.empty() ? path_ : path_ / name).string();
+  const std::u8string top = path_.u8string();
+  std::string joined(top.begin(), top.end());
+  if (!name.empty()) joined += '/' + name;
   for (char& c : joined) {
     if (c == '/') c = '\\';
   }

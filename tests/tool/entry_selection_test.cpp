@@ -72,6 +72,27 @@ TEST(EntrySelection, ReadsExclusionsFromFilesOneALine) {
   EXPECT_EQ(taken(*selection), (names{"docs", "docs\\a.txt", "src"}));
 }
 
+// A file is read a line at a time, each up to the longest pattern (with a
+// CR before its LF), whatever the size of the file.
+TEST(EntrySelection, ReadsLinesUpToTheLongestPattern) {
+  testing::temp_dir dir;
+  const std::string longest = (dir.path() / "longest").string();
+  const std::string longer = (dir.path() / "longer").string();
+  testing::write_file(longest, "README\n" + std::string(LONGEST_PATTERN, 'x') + "\r\n*.o");
+  testing::write_file(longer, "README\n\n" + std::string(LONGEST_PATTERN + 1, 'x') + "\n*.o\n");
+  tool_options options;
+  options.exclude_files = {longest};
+  std::optional<entry_selection> selection = selection_of(options);
+  ASSERT_TRUE(selection);
+  EXPECT_EQ(taken(*selection), (names{"docs", "docs\\a.txt", "docs\\.git", "docs\\.git\\HEAD",
+                                      "src", "src\\main.c"}));
+  options.exclude_files = {longer};
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(selection_of(options));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vorn: cannot read " + longer + ": line 3 holds a pattern of more than 65535 bytes\n");
+}
+
 TEST(EntrySelection, AFileThatCannotBeReadGivesNoSelection) {
   testing::temp_dir dir;
   tool_options options;

@@ -75,6 +75,11 @@ const pattern_case PATTERN_CASES[] = {
     {"*.o", true, "x.o.d/y", false, false},
     {"*.o", true, "x.out", false, false},
     {".git", true, "src/.git/HEAD", false, true},
+    // ... but only whole components: "**/" is passed over at a '/' alone.
+    {".git", true, "src/foo.git", true, false},
+    {"build", true, "rebuild/x.o", false, false},
+    {"**/x", false, "ax", false, false},
+    {"docs/**/a.txt", false, "docs/xa.txt", false, false},
     {"/.git", true, "src/.git/HEAD", false, false},
     {"src/gen", true, "src/gen/a.c", false, true},
     {"src/gen", true, "lib/src/gen/a.c", false, false},

@@ -284,6 +284,31 @@ TEST_F(SourceTreeTest, CountsWhatWasLeftOutByReason) {
   EXPECT_EQ(left_out_summary(collect({"tree/pipe"}).warnings), "1 input left out: 1 named pipe");
 }
 
+// What the writer leaves out, its source no longer the file the walk saw,
+// is worded as the walk words what it leaves out, and counted with it.
+TEST_F(SourceTreeTest, WordsWhatTheWriterLeftOut) {
+  for (const char* name : {"gone", "grown", "kept", "pipe", "replaced"}) file(std::string("tree/") + name);
+  const source_tree tree = collect({"tree"});
+  fs::remove("tree/gone");
+  fs::resize_file("tree/grown", std::uint64_t{1} << 32);
+  fs::remove("tree/pipe");
+  ASSERT_TRUE(testing::make_fifo("tree/pipe"));
+  file("replacement");
+  fs::rename("replacement", "tree/replaced");
+  const written_archive written = build_archive(tree.entries);
+  EXPECT_EQ(written.entries.size(), 2u);
+  const std::vector<source_notice> notices = left_out_notices(tree, written.left_out);
+  EXPECT_EQ(described(notices),
+            (std::vector<std::string>{
+                "tree/gone: skipped: cannot be read: No such file or directory",
+                "tree/grown: skipped: 4 GiB or more, beyond what an archive entry holds",
+                "tree/pipe: skipped: replaced by a named pipe while it was archived",
+                "tree/replaced: skipped: replaced by another file while it was archived",
+            }));
+  EXPECT_EQ(left_out_summary(notices),
+            "4 inputs left out: 1 unreadable, 1 of 4 GiB or more, 2 replaced while archived");
+}
+
 // A link followed into the directory the archive is written to would make
 // vorn read the archive while it writes it.
 TEST_F(SourceTreeTest, AFollowedLinkToTheOutputsDirectoryIsAnError) {
@@ -307,6 +332,7 @@ TEST_F(SourceTreeTest, RefusesForWindowsTheNamesItCannotHold) {
   file("tree/a:b");
   file("tree/price¥");
   file("tree/smile😀");
+  file("tree/caf\xE9");
   file("tree/Ärger.txt");
   file("tree/ärger.txt");
   file("tree/Sub/a.txt");
@@ -319,9 +345,8 @@ TEST_F(SourceTreeTest, RefusesForWindowsTheNamesItCannotHold) {
             (std::vector<std::string>{
                 "tree/a:b: holds a character Windows forbids in names (< > : \" | ? * or a control character)",
                 "tree/aux.h: a device name on Windows",
+                "tree/caf\xE9: is no valid UTF-8, which a Windows name must be",
                 "tree/notes.: ends in a dot or a space, which Windows drops",
-                "tree/price¥: becomes \"price\\\" in the Windows code page (932), which Windows cannot hold",
-                "tree/smile😀: becomes \"smile??\" in the Windows code page (932), which Windows cannot hold",
                 "tree/why?: holds a character Windows forbids in names (< > : \" | ? * or a control character)",
                 "tree/sub/a.txt: differs from tree/Sub/a.txt only in case, which Windows takes for one name",
                 "tree/ärger.txt: differs from tree/Ärger.txt only in case, which Windows takes for one name",

@@ -33,11 +33,13 @@ const name_case NAME_CASES[] = {
     {"Colon", "a:b", FORBIDDEN},
     {"Pipe", "a|b", FORBIDDEN},
     {"Tab", "a\tb", FORBIDDEN},
-    // The code page holds no emoji (a "?" for each UTF-16 unit), and takes the yen sign for '\'.
-    {"Emoji", "smile😀", "becomes \"smile??\" in the Windows code page (932), which Windows cannot hold"},
-    {"YenSign", "a¥b", "becomes \"a\\b\" in the Windows code page (932), which Windows cannot hold"},
-    // A best fit that makes another ordinary name is no refusal.
-    {"BestFit", "café", ""},
+    // Every character reaches the system as it is, whatever its code page holds.
+    {"Emoji", "smile😀", ""},
+    {"YenSign", "a¥b", ""},
+    {"Accent", "café", ""},
+    {"Cyrillic", "Привет", ""},
+    {"BrokenUtf8", "caf\xE9", "is no valid UTF-8, which a Windows name must be"},
+    {"Surrogate", "a\xED\xA0\x80", "is no valid UTF-8, which a Windows name must be"},
 };
 
 class WindowsRefusal : public ::testing::TestWithParam<name_case> {};

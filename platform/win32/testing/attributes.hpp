@@ -6,7 +6,8 @@
 
 namespace vorn::testing {
 
-// The attributes of `path` (native form), or 0xFFFFFFFF when it has none.
+// The attributes of `path` (native form, UTF-8), or 0xFFFFFFFF when it has
+// none.
 std::uint32_t attributes_of(const std::string& path);
 
 }  // namespace vorn::testing

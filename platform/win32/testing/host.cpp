@@ -7,7 +7,7 @@ namespace vorn::testing {
 
 // Wine's ntdll exports its version; Windows' has no such function.
 bool running_under_wine() {
-  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 

@@ -13,6 +13,12 @@
 # A missing file stands for empty output. VORN_E2E_BLESS=1 writes the files
 # from what the run gave, to be read and committed.
 #
+# Under Wine the programs run with the ANSI code page 932 unless
+# VORN_E2E_CODE_PAGE names another (1252, 1251 or 936), with the locale
+# VORN_WINE_LOCALE that gives it; a file <name>.sh.cp<page>.<kind> then takes
+# the place of the common one where that code page's output differs (and
+# blessing writes one only there).
+#
 # Given an emulator after "--" (the Windows build's scripts/wine-run.sh and
 # its prefix), vorn and the self-extractors run through it. The Windows
 # runtime ends its text lines with CR LF: expectations keep LF alone, and a
@@ -52,6 +58,8 @@ collected=$work/.collected
 # Listings print local times; permissions of new files follow the umask.
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
+code_page=${VORN_E2E_CODE_PAGE:-932}
+export PROGRAM_CODE_PAGE=$code_page
 
 # vorn ARGUMENT...: runs the vorn under test, collecting what it writes.
 vorn() {
@@ -133,20 +141,38 @@ actual_of() {
   esac
 }
 
+# What the run gave, in the form of an expectation file.
+as_expectation() {
+  local kind=$1 actual=$2
+  if [ ${#emulator[@]} -gt 0 ] && [[ $kind == std* ]]; then
+    perl -0777 -pe 's/\r\n/\n/g' "$actual"
+  else
+    cat "$actual"
+  fi
+}
+
 failed=0
 for kind in "${kinds[@]}"; do
   actual=$(actual_of "$kind")
   expected=$case_script.$kind
+  own=$case_script.cp$code_page.$kind
   if [ "${VORN_E2E_BLESS:-0}" = 1 ]; then
-    if [ ! -s "$actual" ]; then
+    as_expectation "$kind" "$actual" >"$collected/blessed.$kind"
+    if [ "$code_page" != 932 ]; then
+      if cmp -s "$collected/blessed.$kind" "$expected" ||
+         { [ ! -e "$expected" ] && [ ! -s "$collected/blessed.$kind" ]; }; then
+        rm -f "$own"
+      else
+        cp "$collected/blessed.$kind" "$own"
+      fi
+    elif [ ! -s "$collected/blessed.$kind" ]; then
       rm -f "$expected"
-    elif [ ${#emulator[@]} -gt 0 ] && [[ $kind == std* ]]; then
-      perl -0777 -pe 's/\r\n/\n/g' "$actual" >"$expected"
     else
-      cp "$actual" "$expected"
+      cp "$collected/blessed.$kind" "$expected"
     fi
     continue
   fi
+  [ -e "$own" ] && expected=$own
   [ -e "$expected" ] || expected=/dev/null
   if [ ${#emulator[@]} -gt 0 ] && [[ $kind == std* ]]; then
     perl -0777 -pe 's/\n/\r\n/g' "$expected" >"$collected/expected.$kind"

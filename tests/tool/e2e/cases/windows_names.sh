@@ -1,5 +1,5 @@
 # For a Windows stub, names Windows cannot hold (a device name, a trailing
-# dot, its own punctuation, a character its code page turns into one) and
+# dot, its own punctuation, bytes that are no UTF-8) and
 # names that differ from another only in case, by Unicode's case folding,
 # stop vorn sfx before it writes anything: each is named, and the status is
 # 2. --skip-windows-names leaves them out instead (with -q, only the closing
@@ -21,6 +21,7 @@ put tree/aux.h
 put tree/notes.
 put 'tree/why?/x'
 put tree/price¥.txt
+put "$(printf 'tree/caf\351.txt')"
 vorn sfx --windows out.exe tree
 ls
 vorn sfx -q --windows --skip-windows-names out.exe tree

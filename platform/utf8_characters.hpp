@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vorn {
@@ -19,6 +20,10 @@ struct text_character {
 
 // The character that starts at text[position], which must be inside `text`.
 text_character character_at(std::string_view text, std::size_t position);
+
+// Appends the bytes that character_at reads as `code`, an escaped byte as
+// that byte.
+void append_character(std::string& text, std::uint32_t code);
 
 // True for the codes that stand for a byte beginning no valid sequence.
 constexpr bool is_escaped_byte(std::uint32_t code) { return code >= 0xDC80 && code <= 0xDCFF; }

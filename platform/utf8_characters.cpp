@@ -1,4 +1,4 @@
-#include "tool/utf8_characters.hpp"
+#include "platform/utf8_characters.hpp"
 
 namespace vorn {
 
@@ -42,6 +42,19 @@ text_character character_at(std::string_view text, std::size_t position) {
     return {code, form.length};
   }
   return escaped;
+}
+
+void append_character(std::string& text, std::uint32_t code) {
+  if (code < 0x80 || is_escaped_byte(code)) {
+    text.push_back(static_cast<char>(code < 0x80 ? code : code - ESCAPED_BYTE_BASE));
+    return;
+  }
+  const std::size_t length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  constexpr std::uint8_t LEAD[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  text.push_back(static_cast<char>(LEAD[length] | (code >> (6 * (length - 1)))));
+  for (std::size_t index = length - 1; index > 0; --index) {
+    text.push_back(static_cast<char>(0x80 | ((code >> (6 * (index - 1))) & 0x3F)));
+  }
 }
 
 }  // namespace vorn
