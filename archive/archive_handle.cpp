@@ -9,7 +9,7 @@
 #include "archive/catalogue.hpp"
 #include "archive/decode_ahead.hpp"
 #include "archive/result_code.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 namespace {

@@ -21,7 +21,7 @@
 #include "archive/source_reader.hpp"
 #include "archive/writer_entry.hpp"
 #include "codec/vor_encoder.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
 #include "codec/memory_transfer.hpp"
 #include "codec/transfer.hpp"
 #include "codec/vor_decoder.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 namespace {

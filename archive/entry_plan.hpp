@@ -11,7 +11,7 @@
 #include "archive/archive.hpp"
 #include "archive/header_encoding.hpp"
 #include "archive/writer_entry.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 

@@ -8,7 +8,7 @@
 #include "codec/crc32.hpp"
 #include "codec/methods.hpp"
 #include "codec/transfer.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 

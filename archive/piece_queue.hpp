@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "archive/data_piece.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 

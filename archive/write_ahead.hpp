@@ -17,7 +17,7 @@
 #include "archive/archive.hpp"
 #include "archive/entry_output.hpp"
 #include "archive/extraction.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 

@@ -17,7 +17,7 @@
 
 #include "codec/codec.hpp"
 #include "codec/vor_decoder.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 

@@ -4,9 +4,9 @@
 Reads the project's own includes ("folder/file.hpp") of every .cpp and .hpp
 in the layer folders and prints, for each pair of folders, how many
 includes lead from the first to the second, then every include that points
-up the layers (platform -> codec -> archive -> frontend and tool) and every
-knot: units (foo.hpp with its foo.cpp) that depend on each other in a
-circle. With --check it prints only what breaks the order and
+up the layers (platform -> concurrency -> codec -> archive -> frontend and
+tool) and every knot: units (foo.hpp with its foo.cpp) that depend on each
+other in a circle. With --check it prints only what breaks the order and
 exits 1 when anything does.
 
 Usage: scripts/include_graph.py [--check]
@@ -15,7 +15,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = {"platform": 0, "codec": 1, "archive": 2, "frontend": 3, "tool": 3}
+LAYERS = {"platform": 0, "concurrency": 1, "codec": 2, "archive": 3, "frontend": 4, "tool": 4}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 
 
@@ -86,7 +86,7 @@ def main():
                 pair = (folder_of(source), folder_of(target))
                 counts[pair] = counts.get(pair, 0) + 1
         for (here, there), count in sorted(counts.items(), key=lambda item: (LAYERS[item[0][0]], item[0])):
-            print(f"{here:>8} -> {there:<8} {count}")
+            print(f"{here:>11} -> {there:<11} {count}")
     for source, target in wrong:
         print(f"up the layers: {source} includes {target}")
     for cycle in cycles:

@@ -11,7 +11,7 @@
 #include "archive/header_encoding.hpp"
 #include "archive/result_code.hpp"
 #include "archive/writer.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -17,7 +17,7 @@
 #include "archive/sfx_assembly.hpp"
 #include "archive/writer.hpp"
 #include "codec/vor_encoder.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 #include "frontend/command_line.hpp"
 #include "frontend/extract_command.hpp"
 #include "frontend/run_command.hpp"

@@ -98,9 +98,10 @@ class worker_pool {
   std::vector<std::unique_ptr<system_thread>> threads_;
 };
 
-// The number of threads that decoding may use: one per hardware thread, or
-// what the environment variable VORN_THREADS or set_decode_threads says;
-// 1 decodes everything on the calling thread, 0 restores the default.
+// The number of threads that reading an archive may use, to decode and to
+// write ahead: one per hardware thread, or what the environment variable
+// VORN_THREADS or set_decode_threads says; 1 does everything on the
+// calling thread, 0 restores the default.
 unsigned decode_threads();
 void set_decode_threads(unsigned threads);
 

@@ -1,4 +1,4 @@
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 #include <gtest/gtest.h>
 
