@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/codec.hpp"
+#include "concurrency/fallback_ladder.hpp"
 #include "platform/file.hpp"
 
 namespace vorn {
@@ -75,9 +76,9 @@ struct archive_handle {
   // catalogue is read for decoding, or else by the first transfer, when more
   // than one thread may decode, and gone before the file.
   std::unique_ptr<decode_ahead> ahead;
-  // Set when memory ran short beside the workers: from then on the calling
-  // thread decodes and writes everything, as with one thread.
-  bool alone = false;
+  // Steps to fallback::alone when memory ran short beside the workers: from
+  // then on the calling thread decodes and writes everything.
+  fallback_ladder fallback;
 };
 
 // Flags of arc_open.

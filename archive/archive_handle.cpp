@@ -50,7 +50,7 @@ bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
     if (!handle.ahead) throw;
   }
   handle.ahead.reset();
-  handle.alone = true;
+  handle.fallback.step_down(fallback::alone);
   std::vector<entry_record>().swap(handle.entries);
   handle.all_known = 1;
   return read_catalogue(handle);

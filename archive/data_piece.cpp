@@ -10,6 +10,21 @@
 #include "codec/vor_model.hpp"
 
 namespace vorn {
+namespace {
+
+// An open the system refused for want of a free descriptor, which the
+// pieces read ahead may have taken.
+bool lacked_descriptor(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const writer_error& error) {
+    return error.fault() == writer_fault::read_failed && error.error_number() == EMFILE;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
 
 data_piece::data_piece(const writer_entry& entry, std::uint64_t planned, bool encode)
     : entry_(&entry), planned_(planned), encode_(encode) {}
@@ -20,21 +35,12 @@ data_piece::data_piece(const writer_entry& entry, const source_reader& source, s
       encode_(encode) {}
 
 data_piece::data_piece(const writer_entry& entry, std::exception_ptr failure)
-    : entry_(&entry), reads_(false), failure_(std::move(failure)) {}
+    : entry_(&entry), reads_(false), failure_(std::move(failure)) {
+  if (failure_ && lacked_descriptor(failure_)) fallback_.step_down(fallback::at_its_turn);
+}
 
 bool data_piece::as_planned() const {
   return raw_.size() == planned_ || (raw_.size() < planned_ && last_);
-}
-
-bool data_piece::lacked_descriptor() const {
-  if (!failure_) return false;
-  try {
-    std::rethrow_exception(failure_);
-  } catch (const writer_error& error) {
-    return error.fault() == writer_fault::read_failed && error.error_number() == EMFILE;
-  } catch (...) {
-    return false;
-  }
 }
 
 void data_piece::work(piece_workshop& workshop, unsigned worker) {
@@ -58,9 +64,10 @@ void data_piece::work(piece_workshop& workshop, unsigned worker) {
           std::span(reinterpret_cast<const std::uint8_t*>(raw_.data()), raw_.size()), encoded_);
     }
   } catch (const std::bad_alloc&) {
-    lacked_memory_ = true;
+    fallback_.step_down(fallback::alone);
   } catch (...) {
     failure_ = std::current_exception();
+    if (lacked_descriptor(failure_)) fallback_.step_down(fallback::at_its_turn);
   }
 }
 

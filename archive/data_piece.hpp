@@ -21,6 +21,7 @@
 #include "archive/source_reader.hpp"
 #include "archive/writer_entry.hpp"
 #include "codec/vor_encoder.hpp"
+#include "concurrency/fallback_ladder.hpp"
 #include "concurrency/worker_pool.hpp"
 
 namespace vorn {
@@ -69,13 +70,12 @@ class data_piece final : public pool_job {
   std::uint32_t crc() const { return crc_; }  // of a whole entry
   const std::vector<std::uint8_t>& encoded() const { return encoded_; }
   const std::exception_ptr& failure() const { return failure_; }
-  // Whether the failure is an open the system refused for want of a free
-  // descriptor, which the pieces read ahead may have taken.
-  bool lacked_descriptor() const;
-  // Whether it failed for want of memory, which the pieces ahead may hold.
-  // That failure is not kept as an exception: under a shortage, the
-  // runtime's reserve for exceptions must not be held by waiting pieces.
-  bool lacked_memory() const { return lacked_memory_; }
+  // What a shortage the pieces read ahead may have caused leaves to the
+  // writer: at_its_turn where an open lacked a free descriptor, alone where
+  // memory ran short. The latter is kept as no exception: under a
+  // shortage, the runtime's reserve for exceptions must not be held by
+  // waiting pieces.
+  fallback fell_back() const { return fallback_.rung(); }
 
  private:
   void run(unsigned worker) override { work(*workshop_, worker); }
@@ -95,7 +95,7 @@ class data_piece final : public pool_job {
   std::uint32_t crc_ = 0;
   std::vector<std::uint8_t> encoded_;
   std::exception_ptr failure_;
-  bool lacked_memory_ = false;
+  fallback_ladder fallback_;
 };
 
 }  // namespace vorn

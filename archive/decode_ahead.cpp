@@ -50,7 +50,7 @@ std::size_t size_class(std::size_t capacity) {
 // Made at the first need, and only once it is asked for: a run on one
 // thread never makes it.
 decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes) {
-  if (handle.alone) return nullptr;
+  if (handle.fallback.rung() == fallback::alone) return nullptr;
   if (!handle.ahead) {
     try {
       handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads(), keep_bytes);

@@ -72,8 +72,7 @@ int finish_output(const entry_record& entry, output_file& output) {
 // turn, and no more are written ahead, so that the volume fills at the
 // entry where one thread would find it full.
 void give_back_for_room(write_outcome& outcome, bool on_writer) {
-  outcome.redo = on_writer;
-  outcome.short_of_resources = on_writer;
+  if (on_writer) outcome.fallback.step_down(fallback::alone);
 }
 
 // Opens the output and checks its room: an outcome whose result is not OK
@@ -87,8 +86,10 @@ write_outcome open_with_room(const directory_handle& directory, const std::strin
   write_outcome outcome;
   outcome.result = open_output(directory, name, only_as_new, output, outcome.system_error);
   if (outcome.result != OK) {
-    outcome.short_of_resources = errno == EMFILE || errno == ENFILE || errno == ENOSPC;
-    outcome.redo = only_as_new && (errno == EEXIST || outcome.short_of_resources);
+    // A writer's open: the name taken meanwhile, or descriptors or room short.
+    if (only_as_new && errno == EEXIST) outcome.fallback.step_down(fallback::at_its_turn);
+    give_back_for_room(outcome, only_as_new && (errno == EMFILE || errno == ENFILE ||
+                                                errno == ENOSPC));
   } else if (!declared_size_possible(entry)) {
     outcome.result = ERR_CRC;
   } else if (check == room::reserved ? !output.file().can_extend(entry.original_size)

@@ -10,6 +10,7 @@
 
 #include "archive/archive.hpp"
 #include "codec/memory_transfer.hpp"
+#include "concurrency/fallback_ladder.hpp"
 #include "platform/directory.hpp"
 
 namespace vorn {
@@ -21,13 +22,11 @@ struct write_outcome {
   // at the entry's turn.
   std::vector<unsigned> progress;
   bool made = false;  // a new file stands at the entry's name
-  // Nothing is left of a writer's attempt, and it is no failure of the
-  // entry's: it is to be extracted again at its turn. Something stood at
-  // the name by then, or a descriptor, memory or room ran short.
-  bool redo = false;
-  // The redo came of a shortage (descriptors, memory, room): nothing more
-  // is to be written ahead.
-  bool short_of_resources = false;
+  // Below none, nothing is left of a writer's attempt and it is no failure
+  // of the entry's: at_its_turn when something stood at the name by then,
+  // alone when descriptors, memory or room ran short, so that nothing more
+  // is written ahead.
+  fallback_ladder fallback;
   // The system's error number where it refused an open, a write or the
   // rename, else 0.
   int system_error = 0;

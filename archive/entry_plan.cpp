@@ -10,6 +10,7 @@
 #include "archive/layout.hpp"
 #include "archive/stored_text.hpp"
 #include "archive/writer_error.hpp"
+#include "concurrency/fallback_ladder.hpp"
 #include "platform/file.hpp"
 #include "platform/paths.hpp"
 
@@ -68,14 +69,14 @@ class planning_job final : public pool_job {
     try {
       for (std::size_t i = 0; i < count_; ++i) plans_[i] = plan_entry(entries_[i], *options_);
     } catch (const std::bad_alloc&) {
-      lacked_memory_ = true;
+      fallback_.step_down(fallback::alone);
     } catch (...) {
       failure_ = std::current_exception();
     }
   }
 
   const std::exception_ptr& failure() const { return failure_; }
-  bool lacked_memory() const { return lacked_memory_; }
+  fallback fell_back() const { return fallback_.rung(); }
 
  private:
   const writer_entry* entries_;
@@ -83,7 +84,7 @@ class planning_job final : public pool_job {
   std::size_t count_;
   const writer_options* options_;
   std::exception_ptr failure_;
-  bool lacked_memory_ = false;
+  fallback_ladder fallback_;
 };
 
 }  // namespace
@@ -106,7 +107,7 @@ std::vector<planned_entry> plan_entries(const std::vector<writer_entry>& entries
   }
   for (planning_job& job : jobs) job.wait();
   for (const planning_job& job : jobs) {
-    if (job.lacked_memory()) throw std::bad_alloc();
+    if (job.fell_back() == fallback::alone) throw std::bad_alloc();
     if (job.failure()) std::rethrow_exception(job.failure());
   }
   return plans;

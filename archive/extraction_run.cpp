@@ -48,10 +48,10 @@ void extraction_run::run_turns(const turns& entries) {
       const write_outcome& written = taken.written;
       // The directories held go before the entries after this one: on
       // Windows a directory held cannot be removed.
-      if (written.redo) {
+      if (written.fallback.rung() != fallback::none) {
         step_.release_directory();
         ahead.abandon();
-        if (written.short_of_resources) ahead.stop_writing();
+        if (written.fallback.rung() == fallback::alone) ahead.stop_writing();
         redone = next = taken.turn;
         return true;
       }

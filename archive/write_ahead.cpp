@@ -41,8 +41,7 @@ struct write_ahead::write_job final : pool_job {
     } catch (const std::bad_alloc&) {
       written = write_outcome{};
       written.result = ERR_NO_MEMORY;
-      written.redo = true;
-      written.short_of_resources = true;
+      written.fallback.step_down(fallback::alone);
     }
   }
 
@@ -59,7 +58,7 @@ struct write_ahead::write_job final : pool_job {
 
 write_ahead::write_ahead(archive_handle& handle) : handle_(handle) {
   const unsigned threads = decode_threads();
-  if (threads <= 1 || handle.alone) return;
+  if (threads <= 1 || handle.fallback.rung() == fallback::alone) return;
   try {
     writers_ = std::make_unique<worker_pool>(std::min(threads, MOST_WRITERS));
   } catch (const std::bad_alloc&) {

@@ -94,7 +94,7 @@ class archive_writer {
       data_piece& piece = pieces_.oldest();
       if (piece.first()) start_entry();
       try {
-        if (piece.lacked_descriptor()) {
+        if (piece.fell_back() == fallback::at_its_turn) {
           // The files read ahead may hold the descriptors its open wanted:
           // they are let go, and the entry is read alone, in turn, as one
           // thread would read it; a failure then is its own.
@@ -156,7 +156,7 @@ class archive_writer {
   }
 
   void write_piece(planned_entry& plan, const data_piece& piece) {
-    if (piece.lacked_memory()) throw std::bad_alloc();
+    if (piece.fell_back() == fallback::alone) throw std::bad_alloc();
     if (piece.failure()) std::rethrow_exception(piece.failure());
     if (piece.whole()) {
       if (piece.as_planned()) {
@@ -387,9 +387,9 @@ written_archive write_with_workers(byte_sink& sink, const std::vector<writer_ent
 }  // namespace
 
 // Memory that runs short with the workers (their stacks and buffers take
-// what one thread would not) makes the archive be written again from the
-// start by the calling thread alone, the workers ended: it then fails only
-// where one thread would.
+// what one thread would not) steps the whole archive down to
+// fallback::alone: it is written again from the start by the calling
+// thread, the workers ended, and then fails only where one thread would.
 written_archive write_archive(byte_sink& sink, const std::vector<writer_entry>& entries,
                               const writer_options& options) {
   if (options.threads <= 1) return write_with_workers(sink, entries, options);

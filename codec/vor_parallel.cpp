@@ -6,6 +6,7 @@
 
 #include "codec/result_code.hpp"
 #include "codec/vor_stream.hpp"
+#include "concurrency/fallback_ladder.hpp"
 
 namespace vorn {
 namespace {
@@ -67,7 +68,9 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
   // Blocks go round a ring of jobs, made as the stream needs them, so that a
   // short stream costs no more buffers than it has blocks; a deque keeps
   // them in place as it grows. Where memory for another runs out, the ring
-  // stays as large as it is.
+  // stays as large as it is, and without a single job this thread decodes
+  // alone.
+  fallback_ladder ring;
   std::size_t window = std::size_t{BLOCKS_PER_WORKER} * pool_.size();
   std::deque<block_job> jobs;
   std::size_t next_job = 0;   // where the next block goes
@@ -88,10 +91,13 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
         try {
           jobs.emplace_back();
         } catch (const std::bad_alloc&) {
+          if (ring.step_down(jobs.empty() ? fallback::alone : fallback::fewer_workers) ==
+              fallback::alone) {
+            return decode_alone(read, write, context);
+          }
           // The ring has not gone round yet, so its first job is the next free one.
           window = jobs.size();
           next_job = 0;
-          if (window == 0) return decode_alone(read, write, context);
           continue;
         }
       }
