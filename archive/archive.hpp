@@ -105,6 +105,10 @@ int arc_close(archive_handle* handle);
 // True when `handle` is non-null and carries the tag.
 bool arc_handle_valid(const archive_handle* handle);
 
+// True when some layout's archive is found in `file`, whatever its
+// catalogue holds: for telling a damaged archive from a file that is none.
+bool holds_archive(file_handle& file);
+
 // Writes one entry to `path` (its own dir and name when empty).
 int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
                 progress_fn progress, void* user_data);

@@ -8,6 +8,8 @@
 #include "archive/archive.hpp"
 #include "archive/catalogue.hpp"
 #include "archive/decode_ahead.hpp"
+#include "archive/header_reader.hpp"
+#include "archive/locate.hpp"
 #include "archive/result_code.hpp"
 #include "concurrency/worker_pool.hpp"
 
@@ -132,6 +134,19 @@ int arc_open_file(archive_handle** out, file_handle& file, const std::string& pa
   handle->ahead.reset();
   file = std::move(handle->file);
   return read;
+}
+
+bool holds_archive(file_handle& file) {
+  header_reader reader(file);
+  std::uint8_t legacy = 0;
+  std::uint32_t trailer_offset = 0;
+  std::int64_t archive_end = 0;
+  try {
+    locate_archive(reader, legacy, trailer_offset, archive_end);
+  } catch (const vorn_error&) {
+    return false;
+  }
+  return true;
 }
 
 int arc_close(archive_handle* handle) {

@@ -51,6 +51,10 @@ int read_fully(file_handle& file, std::string& buffer) {
 
 }  // namespace
 
+bool is_windows_image(std::span<const unsigned char> head) {
+  return find_pe_signing_fields(head).has_value();
+}
+
 std::uint32_t sfx_archive_start(std::uint64_t stub_size) {
   if (stub_size > 0xFFFFFFFFu - STUB_CRC_SIZE) {
     throw writer_error(writer_fault::stub_too_large, "stub",

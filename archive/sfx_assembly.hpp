@@ -8,15 +8,24 @@
 // header fields that signing changes as zero (archive/pe_image), so that it
 // holds for the file both before and after it is signed.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/byte_sink.hpp"
+#include "archive/pe_image.hpp"
 #include "archive/writer.hpp"
 
 namespace vorn {
+
+// The first bytes of a stub that show whether it is a Windows (PE) image.
+inline constexpr std::size_t STUB_HEAD_SIZE = PE_HEADERS_WINDOW;
+// True when `head`, a stub's first bytes (STUB_HEAD_SIZE of them where it
+// has that many), are the headers of a Windows (PE) image.
+bool is_windows_image(std::span<const unsigned char> head);
 
 // The archive's start behind a stub of `stub_size` bytes; writer_error
 // (stub_too_large) when it does not fit in 32 bits.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "archive/writer.hpp"
-#include "codec/vor_encoder.hpp"
 
 namespace vorn {
 
