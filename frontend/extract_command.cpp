@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/console_name.hpp"
-#include "archive/extraction_run.hpp"
+#include "archive/extraction/extraction_run.hpp"
 #include "archive/output_file.hpp"
 #include "archive/result_code.hpp"
 #include "frontend/overwrite_question.hpp"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "archive/console_name.hpp"
-#include "archive/extraction_run.hpp"
+#include "archive/extraction/extraction_run.hpp"
 #include "archive/result_code.hpp"
 #include "archive/safe_path.hpp"
 #include "platform/file.hpp"

@@ -9,11 +9,11 @@
 #include <numeric>
 #include <optional>
 
-#include "archive/byte_sink.hpp"
 #include "archive/console_name.hpp"
-#include "archive/replacing_file.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/byte_sink.hpp"
+#include "archive/writing/replacing_file.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/console.hpp"
 #include "platform/native_path.hpp"
 #include "platform/print.hpp"

@@ -1,6 +1,6 @@
 #include "tool/stub_format.hpp"
 
-#include "archive/sfx_assembly.hpp"
+#include "archive/writing/sfx_assembly.hpp"
 
 namespace vorn {
 
