@@ -67,16 +67,6 @@ class codec_state {
   ~codec_state() { reset(); }
   codec_state(const codec_state&) = delete;
   codec_state& operator=(const codec_state&) = delete;
-  codec_state(codec_state&& other) noexcept
-      : ops_(other.ops_), state_(std::exchange(other.state_, nullptr)) {}
-  codec_state& operator=(codec_state&& other) noexcept {
-    if (this != &other) {
-      reset();
-      ops_ = other.ops_;
-      state_ = std::exchange(other.state_, nullptr);
-    }
-    return *this;
-  }
 
   // Makes a state of `ops`, in place of any held; a result code.
   int create(const codec_ops& ops) {

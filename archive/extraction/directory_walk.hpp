@@ -51,9 +51,8 @@ class directory_walk {
   // and its last component the name.
   void prepare_destination(const std::string& path);
   // From here on prepare() gives `unlooked` for a file entry's name in a
-  // directory this walk made, rather than looking: for callers that make
-  // files only at free names, whose exclusive open looks for them. Each
-  // lookup skipped would wait on the files being made in that directory.
+  // directory this walk made: for callers whose exclusive opens look for
+  // them, as each lookup waits on the files being made there.
   void leave_made_directories_unlooked() { look_in_made_directories_ = false; }
   // What stands at the name prepared last, looked at now.
   destination look() { return what_stands(name_); }

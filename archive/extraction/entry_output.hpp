@@ -22,10 +22,9 @@ struct write_outcome {
   // at the entry's turn.
   std::vector<unsigned> progress;
   bool made = false;  // a new file stands at the entry's name
-  // Below none, nothing is left of a writer's attempt and it is no failure
-  // of the entry's: at_its_turn when something stood at the name by then,
-  // alone when descriptors, memory or room ran short, so that nothing more
-  // is written ahead.
+  // Where a writer gave the entry back, nothing being left of its attempt:
+  // at_its_turn when something stood at the name by then, alone when
+  // descriptors, memory or room ran short (nothing more is written ahead).
   fallback_ladder fallback;
   // The system's error number where it refused an open, a write or the
   // rename, else 0.

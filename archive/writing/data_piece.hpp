@@ -70,11 +70,9 @@ class data_piece final : public pool_job {
   std::uint32_t crc() const { return crc_; }  // of a whole entry
   const std::vector<std::uint8_t>& encoded() const { return encoded_; }
   const std::exception_ptr& failure() const { return failure_; }
-  // What a shortage the pieces read ahead may have caused leaves to the
-  // writer: at_its_turn where an open lacked a free descriptor, alone where
-  // memory ran short. The latter is kept as no exception: under a
-  // shortage, the runtime's reserve for exceptions must not be held by
-  // waiting pieces.
+  // A shortage the pieces read ahead may have caused: at_its_turn where an
+  // open lacked a free descriptor, alone where memory ran short (kept as no
+  // exception, so that waiting pieces hold none of the runtime's reserve).
   fallback fell_back() const { return fallback_.rung(); }
 
  private:
