@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/codec.hpp"
+#include "concurrency/fallback_ladder.hpp"
 #include "platform/file.hpp"
 
 namespace vorn {
@@ -75,9 +76,9 @@ struct archive_handle {
   // catalogue is read for decoding, or else by the first transfer, when more
   // than one thread may decode, and gone before the file.
   std::unique_ptr<decode_ahead> ahead;
-  // Set when memory ran short beside the workers: from then on the calling
-  // thread decodes and writes everything, as with one thread.
-  bool alone = false;
+  // Steps to fallback::alone when memory ran short beside the workers: from
+  // then on the calling thread decodes and writes everything.
+  fallback_ladder fallback;
 };
 
 // Flags of arc_open.
@@ -104,6 +105,10 @@ int arc_close(archive_handle* handle);
 // True when `handle` is non-null and carries the tag.
 bool arc_handle_valid(const archive_handle* handle);
 
+// True when some layout's archive is found in `file`, whatever its
+// catalogue holds: for telling a damaged archive from a file that is none.
+bool holds_archive(file_handle& file);
+
 // Writes one entry to `path` (its own dir and name when empty).
 int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,
                 progress_fn progress, void* user_data);
@@ -111,6 +116,13 @@ int arc_extract(archive_handle* handle, const entry_record& entry, std::string p
 // file's end shows up later, as data that do not decode or fail their CRC-32.
 inline std::int64_t data_position(const entry_record& entry) {
   return entry.header_pos + entry.header_size;
+}
+
+// True when the entry's data run past the end of the archive's bytes, which
+// the catalogue alone does not notice.
+inline bool data_cut_short(const archive_handle& handle, const entry_record& entry) {
+  return data_position(entry) + static_cast<std::int64_t>(entry.compressed_size) >
+         handle.archive_end;
 }
 
 // True when the entry's data could decode to as many bytes as it declares.

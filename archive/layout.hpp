@@ -1,9 +1,10 @@
 #pragma once
-// Every fixed fact of both archive layouts: where the fields of their
-// headers stand, the magics, the record types and the code sets. The
-// readers (archive/current_layout, archive/legacy_layout, archive/locate),
-// the writer (archive/header_encoding) and the tests' builders all take
-// them from here. All integers in archives are big-endian.
+// Every fixed fact of both archive layouts: where the fields of their headers
+// stand, the magics, the record types and the code sets. The readers
+// (archive/reading/current_layout, archive/reading/legacy_layout,
+// archive/reading/locate), the writer (archive/writing/header_encoding) and the
+// tests' builders all take them from here. All integers in archives are
+// big-endian.
 
 #include <cstddef>
 #include <cstdint>

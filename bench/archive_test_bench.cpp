@@ -11,8 +11,8 @@
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
-#include "codec/worker_pool.hpp"
+#include "archive/writing/writer.hpp"
+#include "concurrency/worker_pool.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

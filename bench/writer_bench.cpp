@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace vorn {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
+
+#include "codec/result_code.hpp"
 
 namespace vorn {
 
@@ -55,6 +58,33 @@ struct codec_ops {
   int (*create)(void** state_out);
   int (*destroy)(void* state);
   int (*run)(void* state, read_fn read, write_fn write, transfer_context& context);
+};
+
+// Owns one state of a method's: made by its create, ended by its destroy.
+class codec_state {
+ public:
+  codec_state() = default;
+  ~codec_state() { reset(); }
+  codec_state(const codec_state&) = delete;
+  codec_state& operator=(const codec_state&) = delete;
+
+  // Makes a state of `ops`, in place of any held; a result code.
+  int create(const codec_ops& ops) {
+    reset();
+    const int created = ops.create(&state_);
+    if (created != OK) state_ = nullptr;
+    ops_ = &ops;
+    return created;
+  }
+  // The state for the method's run; null when none is held.
+  void* get() const { return state_; }
+  void reset() {
+    if (state_ != nullptr) ops_->destroy(std::exchange(state_, nullptr));
+  }
+
+ private:
+  const codec_ops* ops_ = nullptr;
+  void* state_ = nullptr;
 };
 
 }  // namespace vorn

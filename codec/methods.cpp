@@ -17,7 +17,7 @@ struct method_entry {
 
 constexpr std::array<method_entry, 2> methods = {{
     {METHOD_STORED, {stored_create, stored_destroy, stored_run}},
-    {METHOD_VOR, {vor_create, vor_destroy, vor_run}},
+    {METHOD_VOR, VOR_OPS},
 }};
 
 }  // namespace

@@ -33,6 +33,8 @@ int vor_destroy(void* state);
 // block cut short is ERR_CORRUPT, a block that fails to decode ERR_UNKNOWN.
 int vor_run(void* state, read_fn read, write_fn write, transfer_context& context);
 
+inline constexpr codec_ops VOR_OPS{vor_create, vor_destroy, vor_run};
+
 // Decodes one block of `payload_length` bytes (1 to 32,768) into `output`,
 // which has room for 32,768 bytes. Gives the output length, or nothing when
 // the block is malformed.

@@ -5,7 +5,7 @@
 
 #include "codec/vor_code_trees.hpp"
 #include "codec/vor_model.hpp"
-#include "codec/shares.hpp"
+#include "concurrency/shares.hpp"
 
 namespace vorn {
 

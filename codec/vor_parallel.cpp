@@ -6,6 +6,7 @@
 
 #include "codec/result_code.hpp"
 #include "codec/vor_stream.hpp"
+#include "concurrency/fallback_ladder.hpp"
 
 namespace vorn {
 namespace {
@@ -29,34 +30,30 @@ struct block_job final : parallel_decoder::decode_job {
 
 // vor_run on the calling thread, with a state of its own.
 int decode_alone(read_fn read, write_fn write, transfer_context& context) {
-  void* state = nullptr;
-  const int created = vor_create(&state);
+  codec_state state;
+  const int created = state.create(VOR_OPS);
   if (created != OK) return created;
-  const int result = vor_run(state, read, write, context);
-  vor_destroy(state);
-  return result;
+  return vor_run(state.get(), read, write, context);
+}
+
+// Makes states in `states` (room for `count`), the first ones first, until
+// memory runs short; how many it made.
+unsigned make_states(codec_state* states, unsigned count) {
+  unsigned made = 0;
+  if (states != nullptr) {
+    while (made < count && states[made].create(VOR_OPS) == OK) ++made;
+  }
+  return made;
 }
 
 }  // namespace
 
-std::vector<parallel_decoder::owned_state> parallel_decoder::make_states(unsigned count) {
-  std::vector<owned_state> states;
-  try {
-    states.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-      void* state = nullptr;
-      if (vor_create(&state) != OK) break;
-      states.emplace_back(static_cast<vor_state*>(state));
-    }
-  } catch (const std::bad_alloc&) {
-    // As many workers as there are states.
-  }
-  return states;
-}
-
+// As many workers as there are states, and a state for each worker that started.
 parallel_decoder::parallel_decoder(unsigned workers)
-    : states_(make_states(workers)), pool_(static_cast<unsigned>(states_.size())) {
-  states_.resize(pool_.size());  // a state for each worker that started
+    : states_(new (std::nothrow) codec_state[workers]),
+      pool_(make_states(states_.get(), workers)) {
+  if (!states_) return;
+  for (unsigned unused = pool_.size(); unused < workers; ++unused) states_[unused].reset();
 }
 
 parallel_decoder::~parallel_decoder() = default;
@@ -71,7 +68,9 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
   // Blocks go round a ring of jobs, made as the stream needs them, so that a
   // short stream costs no more buffers than it has blocks; a deque keeps
   // them in place as it grows. Where memory for another runs out, the ring
-  // stays as large as it is.
+  // stays as large as it is, and without a single job this thread decodes
+  // alone.
+  fallback_ladder ring;
   std::size_t window = std::size_t{BLOCKS_PER_WORKER} * pool_.size();
   std::deque<block_job> jobs;
   std::size_t next_job = 0;   // where the next block goes
@@ -92,10 +91,13 @@ int parallel_decoder::run(read_fn read, write_fn write, transfer_context& contex
         try {
           jobs.emplace_back();
         } catch (const std::bad_alloc&) {
+          if (ring.step_down(jobs.empty() ? fallback::alone : fallback::fewer_workers) ==
+              fallback::alone) {
+            return decode_alone(read, write, context);
+          }
           // The ring has not gone round yet, so its first job is the next free one.
           window = jobs.size();
           next_job = 0;
-          if (window == 0) return decode_alone(read, write, context);
           continue;
         }
       }

@@ -14,11 +14,10 @@
 // calling thread runs vor_run itself.
 
 #include <memory>
-#include <vector>
 
 #include "codec/codec.hpp"
 #include "codec/vor_decoder.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 
@@ -39,7 +38,9 @@ class parallel_decoder {
    private:
     friend class parallel_decoder;
     virtual void decode(vor_state& state) = 0;
-    void run(unsigned worker) final { decode(*decoder_->states_[worker]); }
+    void run(unsigned worker) final {
+      decode(*static_cast<vor_state*>(decoder_->states_[worker].get()));
+    }
 
     parallel_decoder* decoder_ = nullptr;
   };
@@ -49,13 +50,7 @@ class parallel_decoder {
   bool workers_all_busy() { return pool_.has_waiting_jobs(); }
 
  private:
-  struct state_deleter {
-    void operator()(vor_state* state) const { vor_destroy(state); }
-  };
-  using owned_state = std::unique_ptr<vor_state, state_deleter>;
-  static std::vector<owned_state> make_states(unsigned count);
-
-  std::vector<owned_state> states_;
+  std::unique_ptr<codec_state[]> states_;
   worker_pool pool_;  // last, so its threads stop before the states go
 };
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "platform/text.hpp"
-#include "archive/header_encoding.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/legacy_builder.hpp"
 #include "tests/support/pe_builder.hpp"

@@ -18,8 +18,6 @@
 namespace vorn {
 namespace {
 
-constexpr codec_ops VOR_OPS{vor_create, vor_destroy, vor_run};
-
 struct block_layout {
   bool stored;
   std::size_t payload_offset;
@@ -51,15 +49,6 @@ stream_layout walk_blocks(std::span<const std::uint8_t> stream) {
   }
   return layout;
 }
-
-struct state_owner {
-  void* state = nullptr;
-  state_owner() { FUZZ_CHECK(vor_create(&state) == OK); }
-  ~state_owner() { vor_destroy(state); }
-  state_owner(const state_owner&) = delete;
-  state_owner& operator=(const state_owner&) = delete;
-  vor_state& get() { return *static_cast<vor_state*>(state); }
-};
 
 }  // namespace
 }  // namespace vorn
@@ -102,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // substitution, a compressed one 2 to 32,768 bytes, and the same bytes
   // again when decoded by itself. The blocks are redone last to first with
   // one state, so each one meets the traces of others.
-  state_owner again;
+  codec_state again;
+  FUZZ_CHECK(again.create(VOR_OPS) == OK);
+  vor_state& again_state = *static_cast<vor_state*>(again.get());
   std::vector<std::uint8_t> output(VOR_BLOCK_SIZE);
   for (std::size_t i = written; i-- > 0;) {
     const block_layout& block = layout.blocks[i];
@@ -116,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       FUZZ_CHECK(length >= 2 && length <= VOR_BLOCK_SIZE);
       const std::optional<std::uint32_t> redone = vor_decode_block(
-          again.get(), data + block.payload_offset, block.payload_length, false, output.data());
+          again_state, data + block.payload_offset, block.payload_length, false, output.data());
       FUZZ_CHECK(redone == length);
       FUZZ_CHECK(std::memcmp(output.data(), produced, length) == 0);
     }

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 
 namespace vorn {
 

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/writer.hpp"
-#include "codec/vor_encoder.hpp"
+#include "archive/writing/writer.hpp"
 
 namespace vorn {
 

@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "archive/console_name.hpp"
-#include "codec/codec.hpp"
 #include "platform/local_time.hpp"
 #include "platform/paths.hpp"
 

@@ -1,9 +1,10 @@
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "archive/console_name.hpp"
-#include "archive/extraction.hpp"
+#include "archive/extraction/extraction_run.hpp"
 #include "archive/result_code.hpp"
 #include "archive/safe_path.hpp"
 #include "platform/file.hpp"
@@ -22,7 +23,7 @@ namespace vorn {
 
 namespace {
 
-enum class outcome : std::uint8_t { extracted, already_there, failed, stopped };
+enum class result : std::uint8_t { extracted, already_there, failed, stopped };
 
 // Why the target directory could not be made: a file on its way, or what
 // the system said.
@@ -38,99 +39,132 @@ std::string target_refusal(const std::string& target) {
   return system_reason(error != 0 ? error : EACCES);
 }
 
-class extraction_run {
+// vorn's side of a run: its progress line, its messages and its counts.
+class tool_extraction final : public extraction_client {
  public:
-  extraction_run(const opened_archive& archive, std::string target, const tool_options& options,
-                 entries_progress& progress)
-      : archive_(archive), step_(*archive.handle(), target), target_(std::move(target)),
-        options_(options), progress_(progress) {}
+  tool_extraction(const opened_archive& archive, const std::string& target,
+                  const tool_options& options, entries_progress& progress)
+      : archive_(archive), target_(target), options_(options), progress_(progress) {}
 
-  outcome extract(const entry_record& entry) {
-    const destination found = step_.prepare(entry, true);
-    if (found == destination::refused) {
-      report_cannot("extract", console_name(step_.relative()),
-                    is_safe_entry_path(step_.relative())
-                        ? "a symbolic link stands on its way"
-                        : "an unsafe path (absolute, with '..', a ':', a device name or a control character)");
-      return outcome::failed;
+  // Never asked: a file already there is settled by the policy.
+  bool allows_overwrite(const entry_record& /*entry*/) override { return false; }
+
+  void progress(const entry_record& entry, const std::string& /*relative*/,
+                unsigned permille) override {
+    begin(entry);
+    if (const progress_fn draw = progress_.function()) draw(permille, progress_.user_data());
+  }
+
+  bool report(const entry_outcome& outcome) override {
+    begin(outcome.entry);
+    const result counted = settled(outcome);
+    progress_.end();
+    begun_ = nullptr;
+    ++counts_[static_cast<std::size_t>(counted)];
+    if (counted == result::extracted && outcome.entry.is_dir) {
+      made_directories_.push_back(&outcome.entry);
     }
-    target_path_ = console_name(path_join(target_, step_.relative()));
-    if (found == destination::directory_failed) {
-      const int error = step_.system_error();
-      return failed(error != 0 ? "its directory cannot be made: " + system_reason(error)
-                               : "its directory cannot be made");
-    }
-    if (entry.is_dir != 0) {
-      if (found == destination::directory && !step_.link_at_name()) return outcome::already_there;
-      if (found != destination::free) {
-        return failed(step_.link_at_name() ? "a symbolic link stands there" : "a file stands there");
-      }
-      const int result = step_.extract(entry, progress_.function(), progress_.user_data());
-      if (result != OK) return failed(reason_of(entry, result));
-      made_directories_.push_back(&entry);
-      return written(entry);
-    }
-    if (found == destination::directory) {
-      return failed(step_.link_at_name() ? "a symbolic link to a directory stands there"
-                                         : "a directory stands there");
-    }
-    if (found == destination::file && options_.existing == existing_files::skip) {
-      return outcome::already_there;
-    }
-    if (found == destination::file && options_.existing == existing_files::stop) {
-      report_failure(target_path_, "already exists; --overwrite replaces it, --skip-existing keeps it");
-      return outcome::stopped;
-    }
-    if (archive_.cut_short(entry)) return failed(CUT_SHORT);
-    const int result = step_.extract(entry, progress_.function(), progress_.user_data());
-    if (result != OK) return failed(reason_of(entry, result));
-    return written(entry);
+    return counted != result::stopped && !standard_output_failed();
   }
 
   // The directories made get their times and exact permission bits once
   // everything is written into them, the deepest first.
-  void finish_directories() {
-    for (auto it = made_directories_.rbegin(); it != made_directories_.rend(); ++it) {
-      step_.restore_directory(**it);
+  void finish_directories(extraction_run& run) const {
+    for (auto made = made_directories_.rbegin(); made != made_directories_.rend(); ++made) {
+      run.restore_directory(**made);
     }
   }
 
+  std::size_t count(result counted) const { return counts_[static_cast<std::size_t>(counted)]; }
+  // The target path of the entry reported last, ready to print.
   const std::string& last_target() const { return target_path_; }
 
  private:
-  outcome failed(const std::string& reason) const {
-    report_cannot("extract", target_path_, reason);
-    return outcome::failed;
+  // The progress line takes each entry once, at its turn.
+  void begin(const entry_record& entry) {
+    if (begun_ == &entry) return;
+    begun_ = &entry;
+    progress_.begin(entry);
   }
 
-  outcome written(const entry_record& entry) const {
+  result settled(const entry_outcome& outcome) {
+    const entry_record& entry = outcome.entry;
+    if (outcome.fate == entry_fate::refused) {
+      report_cannot("extract", console_name(outcome.relative),
+                    is_safe_entry_path(outcome.relative)
+                        ? "a symbolic link stands on its way"
+                        : "an unsafe path (absolute, with '..', a ':', a device name or a control character)");
+      return result::failed;
+    }
+    target_path_ = console_name(path_join(target_, outcome.relative));
+    const bool link = outcome.link_at_name;
+    switch (outcome.fate) {
+      case entry_fate::extracted: return written(entry);
+      case entry_fate::already_there:
+      case entry_fate::skipped: return result::already_there;
+      case entry_fate::stopped:
+        report_failure(target_path_,
+                       "already exists; --overwrite replaces it, --skip-existing keeps it");
+        return result::stopped;
+      case entry_fate::unmade:
+        return failed(outcome.system_error != 0
+                          ? "its directory cannot be made: " + system_reason(outcome.system_error)
+                          : "its directory cannot be made");
+      case entry_fate::in_the_way:
+        if (entry.is_dir != 0) {
+          return failed(link ? "a symbolic link stands there" : "a file stands there");
+        }
+        return failed(link ? "a symbolic link to a directory stands there"
+                           : "a directory stands there");
+      case entry_fate::cut_short: return failed(CUT_SHORT);
+      default: return failed(reason_of(outcome));
+    }
+  }
+
+  result failed(const std::string& reason) const {
+    report_cannot("extract", target_path_, reason);
+    return result::failed;
+  }
+
+  result written(const entry_record& entry) const {
     if (options_.talk == verbosity::verbose) {
       erase_progress_line();
       print_text(stdout, entry_display_name(entry) + "\n");
     }
-    return outcome::extracted;
+    return result::extracted;
   }
 
   // The codecs give several codes for data that do not decode, and the same
   // codes come from other failures; a test of the entry tells which it
   // was, so that damaged data get the words vorn test gives them.
-  std::string reason_of(const entry_record& entry, int result) const {
-    if (step_.system_error() != 0) return system_reason(step_.system_error());
-    if (result == ERR_CRC || result == ERR_CORRUPT || result == ERR_UNKNOWN) {
-      const entry_test tested = test_entry(*archive_.handle(), entry, nullptr, nullptr);
+  std::string reason_of(const entry_outcome& outcome) const {
+    if (outcome.system_error != 0) return system_reason(outcome.system_error);
+    const int code = outcome.result;
+    if (code == ERR_CRC || code == ERR_CORRUPT || code == ERR_UNKNOWN) {
+      const entry_test tested = test_entry(*archive_.handle(), outcome.entry, nullptr, nullptr);
       if (tested.result != OK) return tested.wrong_size ? DAMAGED_SIZE : DAMAGED_DATA;
     }
-    return result_reason(result);
+    return result_reason(code);
   }
 
   const opened_archive& archive_;
-  extraction step_;
-  std::string target_;
+  const std::string& target_;
   const tool_options& options_;
   entries_progress& progress_;
-  std::string target_path_;  // of the entry prepared last, ready to print
+  const entry_record* begun_ = nullptr;  // the entry the progress line took last
+  std::string target_path_;
+  std::size_t counts_[4] = {};
   std::vector<const entry_record*> made_directories_;
 };
+
+extraction_policy policy_of(const tool_options& options) {
+  extraction_policy policy;
+  policy.existing = options.existing == existing_files::overwrite ? existing_file::replace
+                    : options.existing == existing_files::skip    ? existing_file::keep
+                                                                  : existing_file::stop;
+  policy.refuse_cut_short = true;
+  return policy;
+}
 
 std::string counted(std::size_t count, const char* what) {
   return std::to_string(count) + " " + what;
@@ -151,32 +185,22 @@ int run_extract_command(const tool_options& options) {
   std::optional<progress_bar> bar;
   start_progress(bar, options);
   entries_progress progress(bar, chosen.entries());
-  extraction_run run(archive, target, options, progress);
-  std::size_t counts[4] = {};
-  bool stopped = false;
-  for (const entry_record* entry : chosen.entries()) {
-    progress.begin(*entry);
-    const outcome result = run.extract(*entry);
-    progress.end();
-    ++counts[static_cast<std::size_t>(result)];
-    if (result == outcome::stopped) {
-      stopped = true;
-      break;
-    }
-    if (standard_output_failed()) break;
-  }
-  run.finish_directories();
+  tool_extraction client(archive, target, options, progress);
+  extraction_run run(chosen.handle(), target, policy_of(options), client);
+  run.run(chosen.entries());
+  client.finish_directories(run);
   bar.reset();
-  const std::size_t extracted = counts[static_cast<std::size_t>(outcome::extracted)];
-  const std::size_t already_there = counts[static_cast<std::size_t>(outcome::already_there)];
-  const std::size_t failed = counts[static_cast<std::size_t>(outcome::failed)];
+  const std::size_t extracted = client.count(result::extracted);
+  const std::size_t already_there = client.count(result::already_there);
+  const std::size_t failed = client.count(result::failed);
+  const bool stopped = client.count(result::stopped) != 0;
   if (options.talk != verbosity::quiet) {
     std::string line = without_control_bytes(archive.name()) + ": " +
                        counted(extracted, extracted == 1 ? "entry" : "entries") + " extracted into " +
                        (target.empty() ? "." : without_control_bytes(options.target_directory));
     if (already_there != 0) line += ", " + counted(already_there, "already there");
     if (failed != 0) line += ", " + counted(failed, "failed");
-    if (stopped) line += "; stopped at " + run.last_target();
+    if (stopped) line += "; stopped at " + client.last_target();
     print_text(stdout, line + "\n");
   }
   if (standard_output_failed()) return EXIT_FAILED;

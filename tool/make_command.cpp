@@ -9,12 +9,11 @@
 #include <numeric>
 #include <optional>
 
-#include "archive/byte_sink.hpp"
 #include "archive/console_name.hpp"
-#include "archive/pe_image.hpp"
-#include "archive/replacing_file.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/byte_sink.hpp"
+#include "archive/writing/replacing_file.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/console.hpp"
 #include "platform/native_path.hpp"
 #include "platform/print.hpp"
@@ -87,7 +86,7 @@ chosen_stub choose_stub(const tool_options& options, const std::string& program)
     }
     return {};
   }
-  std::array<unsigned char, PE_HEADERS_WINDOW> head{};
+  std::array<unsigned char, STUB_HEAD_SIZE> head{};
   const int count = file.read(head.data(), static_cast<int>(head.size()));
   stub.format = executable_format_of(
       std::span<const unsigned char>(head.data(), count < 0 ? 0 : static_cast<std::size_t>(count)));

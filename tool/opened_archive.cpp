@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "archive/header_reader.hpp"
-#include "archive/locate.hpp"
 #include "archive/result_code.hpp"
 #include "platform/source_status.hpp"
 #include "platform/standard_streams.hpp"
@@ -15,20 +13,6 @@ namespace vorn {
 namespace {
 
 constexpr std::size_t SPOOL_CHUNK = 1 << 16;
-
-// True when some layout's archive is found in `file`.
-bool holds_an_archive(file_handle& file) {
-  header_reader reader(file);
-  std::uint8_t legacy = 0;
-  std::uint32_t trailer_offset = 0;
-  std::int64_t archive_end = 0;
-  try {
-    locate_archive(reader, legacy, trailer_offset, archive_end);
-  } catch (const vorn_error&) {
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -50,8 +34,7 @@ opened_archive::~opened_archive() {
 }
 
 bool opened_archive::cut_short(const entry_record& entry) const {
-  return entry.header_pos + entry.header_size + static_cast<std::int64_t>(entry.compressed_size) >
-         handle_->archive_end;
+  return data_cut_short(*handle_, entry);
 }
 
 std::string opened_archive::readable_path(const std::string& typed) {
@@ -142,7 +125,7 @@ void opened_archive::report_damaged_stub() {
 
 std::string opened_archive::refusal(file_handle& file, int code) const {
   if (code == ERR_CORRUPT || code == ERR_NOT_VORN_SFX) {
-    return file.is_open() && holds_an_archive(file)
+    return file.is_open() && holds_archive(file)
                ? "damaged or cut short: its catalogue cannot be read"
                : "not an archive";
   }

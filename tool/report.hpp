@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "archive/writer_error.hpp"
+#include "archive/writing/writer_error.hpp"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "archive/writer_error.hpp"
+#include "archive/writing/writer_error.hpp"
 #include "platform/file.hpp"
 #include "platform/native_path.hpp"
 #include "platform/paths.hpp"

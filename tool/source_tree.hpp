@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 
 namespace vorn {
 

@@ -1,6 +1,6 @@
 #include "tool/stub_format.hpp"
 
-#include "archive/pe_image.hpp"
+#include "archive/writing/sfx_assembly.hpp"
 
 namespace vorn {
 
@@ -31,7 +31,7 @@ bool is_elf_program(std::span<const unsigned char> head) {
 
 executable_format executable_format_of(std::span<const unsigned char> head) {
   if (is_elf_program(head)) return executable_format::elf;
-  if (find_pe_signing_fields(head)) return executable_format::pe;
+  if (is_windows_image(head)) return executable_format::pe;
   return executable_format::none;
 }
 

@@ -10,8 +10,8 @@
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/opened_image.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -1,4 +1,4 @@
-#include "archive/byte_sink.hpp"
+#include "archive/writing/byte_sink.hpp"
 
 #include <gtest/gtest.h>
 

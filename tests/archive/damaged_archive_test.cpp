@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "archive/archive.hpp"
-#include "archive/header_encoding.hpp"
 #include "archive/result_code.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/legacy_builder.hpp"
 #include "tests/support/temp_dir.hpp"

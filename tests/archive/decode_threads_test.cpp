@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "archive/archive.hpp"
-#include "archive/header_encoding.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
-#include "codec/worker_pool.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/writer.hpp"
+#include "concurrency/worker_pool.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "archive/archive.hpp"
-#include "archive/header_encoding.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/writer.hpp"
 #include "codec/crc32.hpp"
 #include "platform/file.hpp"
 #include "tests/support/image_edit.hpp"

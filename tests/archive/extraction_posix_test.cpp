@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "archive/extraction.hpp"
+#include "archive/extraction/extraction.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/tree_snapshot.hpp"
 

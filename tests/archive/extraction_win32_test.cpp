@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/extraction.hpp"
+#include "archive/extraction/extraction.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/file.hpp"
 #include "platform/native_path.hpp"
 #include "platform/win32/testing/attributes.hpp"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "archive/archive.hpp"
-#include "archive/header_encoding.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/posix/testing/fixtures.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -1,4 +1,4 @@
-#include "archive/header_reader.hpp"
+#include "archive/reading/header_reader.hpp"
 
 #include <gtest/gtest.h>
 

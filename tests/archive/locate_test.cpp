@@ -1,4 +1,4 @@
-#include "archive/locate.hpp"
+#include "archive/reading/locate.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "archive/pe_image.hpp"
+#include "archive/reading/pe_image.hpp"
 
 #include <gtest/gtest.h>
 

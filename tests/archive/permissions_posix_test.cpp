@@ -9,7 +9,7 @@
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/file.hpp"
 #include "tests/support/temp_dir.hpp"
 

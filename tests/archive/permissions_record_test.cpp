@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "archive/archive.hpp"
-#include "archive/current_layout.hpp"
-#include "archive/header_encoding.hpp"
+#include "archive/reading/current_layout.hpp"
 #include "archive/result_code.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/writer.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/opened_image.hpp"
 

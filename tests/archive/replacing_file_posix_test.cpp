@@ -2,7 +2,7 @@
 // keeps its permission bits; anything else at the path is refused before a
 // byte is written, and stays as it was.
 
-#include "archive/replacing_file.hpp"
+#include "archive/writing/replacing_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "archive/output_file.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/posix/testing/special_files.hpp"
 #include "tests/support/temp_dir.hpp"
 

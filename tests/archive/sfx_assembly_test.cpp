@@ -1,4 +1,4 @@
-#include "archive/sfx_assembly.hpp"
+#include "archive/writing/sfx_assembly.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/header_encoding.hpp"
+#include "archive/writing/header_encoding.hpp"
 #include "codec/crc32.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -12,12 +12,12 @@
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "codec/crc32.hpp"
 #include "tests/support/image_edit.hpp"
-#include "tests/support/pe_builder.hpp"
 #include "tests/support/opened_image.hpp"
+#include "tests/support/pe_builder.hpp"
 
 namespace vorn {
 namespace {

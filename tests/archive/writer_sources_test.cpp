@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/source_status.hpp"
 #include "tests/support/changed_sources.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -1,4 +1,4 @@
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/header_encoding.hpp"
+#include "archive/writing/header_encoding.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "tests/support/hex.hpp"

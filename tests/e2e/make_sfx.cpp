@@ -41,10 +41,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/header_encoding.hpp"
-#include "archive/legacy_layout.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/reading/legacy_layout.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "codec/crc32.hpp"
 #include "platform/paths.hpp"
 #include "platform/text.hpp"

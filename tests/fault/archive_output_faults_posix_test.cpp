@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 #include "platform/fault_injection.hpp"
 #include "tests/support/temp_dir.hpp"
 

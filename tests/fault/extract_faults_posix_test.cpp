@@ -27,9 +27,9 @@
 
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
-#include "codec/worker_pool.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
+#include "concurrency/worker_pool.hpp"
 #include "frontend/command_line.hpp"
 #include "frontend/extract_command.hpp"
 #include "frontend/run_command.hpp"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "archive/archive.hpp"
-#include "archive/header_encoding.hpp"
-#include "archive/sfx_assembly.hpp"
-#include "archive/writer.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/sfx_assembly.hpp"
+#include "archive/writing/writer.hpp"
 #include "codec/vor_encoder.hpp"
-#include "codec/worker_pool.hpp"
+#include "concurrency/worker_pool.hpp"
 #include "frontend/command_line.hpp"
 #include "frontend/extract_command.hpp"
 #include "frontend/run_command.hpp"

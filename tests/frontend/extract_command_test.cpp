@@ -149,6 +149,19 @@ TEST_F(ExtractCommand, SecondExtractionTakesTheDirectoriesThere) {
   EXPECT_EQ(read_file(out() / "d" / "z"), "zulu");
 }
 
+// A directory entry whose last component names the directory it stands in
+// ("d\.") is that directory, which the walk to it has made: it is there, as
+// a directory already there is.
+TEST_F(ExtractCommand, DirectoryEntryNamingItsOwnDirectoryIsThere) {
+  archive.add_dir("d", ".");
+  archive.add_file("d", "f", "foxtrot");
+  archive.open();
+  const testing::console_run result = run();
+  EXPECT_TRUE(result.succeeded) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(tree(), (std::set<std::string>{"out/", "out/d/", "out/d/f"}));
+}
+
 struct answer_case {
   const char* name;
   const char* typed;

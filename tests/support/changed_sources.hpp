@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "archive/writer.hpp"
+#include "archive/writing/writer.hpp"
 
 namespace vorn::testing {
 

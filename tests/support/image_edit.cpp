@@ -3,8 +3,8 @@
 #include <span>
 #include <stdexcept>
 
-#include "archive/header_encoding.hpp"
 #include "archive/result_code.hpp"
+#include "archive/writing/header_encoding.hpp"
 #include "codec/codec.hpp"
 #include "codec/crc32.hpp"
 #include "codec/methods.hpp"

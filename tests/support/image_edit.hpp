@@ -1,9 +1,9 @@
 #pragma once
 // Damaging a valid archive image one field at a time, so that each malformed
 // case of a reader's test is a few lines: build a good image with the writer
-// (archive/writer, archive/sfx_assembly), change one thing (set_byte,
-// increment_byte, set_be16, set_be32, truncate), and, where only that one
-// thing should be wrong, make the checksums agree again (fix_stub_crc,
+// (archive/writing/writer, archive/writing/sfx_assembly), change one thing
+// (set_byte, increment_byte, set_be16, set_be32, truncate), and, where only
+// that one thing should be wrong, make the checksums agree again (fix_stub_crc,
 // fix_entry_crc). Offsets outside the image throw std::out_of_range.
 
 #include <cstddef>
@@ -27,7 +27,8 @@ std::uint32_t get_be32(const std::string& image, std::size_t offset);
 void truncate(std::string& image, std::size_t size);
 
 // The absolute offset of a field of an entry header, e.g.
-// field_at(image.entries[0], ENTRY_CRC_OFFSET) (archive/header_encoding.hpp).
+// field_at(image.entries[0], ENTRY_CRC_OFFSET)
+// (archive/writing/header_encoding.hpp).
 std::size_t field_at(const entry_record& entry, std::size_t field_offset);
 
 // Stores the CRC-32 of the stub that the self-extractor image's trailer

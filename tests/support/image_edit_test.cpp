@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "archive/header_encoding.hpp"
-#include "archive/sfx_assembly.hpp"
+#include "archive/writing/header_encoding.hpp"
+#include "archive/writing/sfx_assembly.hpp"
 #include "codec/crc32.hpp"
 
 namespace vorn {

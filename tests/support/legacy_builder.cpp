@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "archive/header_encoding.hpp"
-#include "archive/legacy_layout.hpp"
+#include "archive/reading/legacy_layout.hpp"
+#include "archive/writing/header_encoding.hpp"
 #include "codec/crc32.hpp"
 
 namespace vorn::testing {

@@ -2,7 +2,7 @@
 // Stubs that are Windows (PE) images as far as their headers go, and signing
 // as it changes a file, without the cryptography: for the tests of finding
 // and checking a signed self-extractor. The offsets are computed here from
-// the headers' layout, independently of archive/pe_image.
+// the headers' layout, independently of archive/reading/pe_image.
 
 #include <cstddef>
 #include <cstdint>

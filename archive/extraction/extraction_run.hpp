@@ -1,0 +1,119 @@
+#pragma once
+// An extraction run: entries of an open archive written below a target
+// directory in their order, each step as one thread takes it, whatever
+// goes on beside it.
+//
+// Each entry is prepared (archive/extraction/extraction) and settled by the
+// run's policy: what stands at its name, and whether it may be written. A file
+// whose name is free and whose data were decoded ahead, or are stored, goes to
+// a writer thread (archive/extraction/write_ahead) while the run goes on with
+// the entries after it. The client hears of every entry at its turn, oldest
+// first, with the progress reports that writing it then would have made. Before
+// the run makes anything on disk, asks the client anything or reports an entry
+// it did not write ahead, it takes every outcome still owed. An outcome that
+// ends the run undoes the entries written ahead after it, as if they had never
+// been attempted; one that a writer could not make (its name taken meanwhile,
+// or descriptors, memory or room short) undoes them too, and the run goes back
+// to that entry and writes it itself.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive.hpp"
+#include "archive/extraction/extraction.hpp"
+
+namespace vorn {
+
+// What the run does with a file entry where a file already stands.
+enum class existing_file : std::uint8_t {
+  ask,      // the client's allows_overwrite() decides
+  replace,  // it is replaced
+  keep,     // it stays, and the entry counts as already there
+  stop,     // it stays, and the run ends at the entry
+};
+
+struct extraction_policy {
+  bool keep_paths = true;  // entries go to their paths below the target, else to their bare names
+  existing_file existing = existing_file::ask;
+  // A file entry whose data run past the archive's end is not extracted.
+  bool refuse_cut_short = false;
+};
+
+enum class entry_fate : std::uint8_t {
+  extracted,      // made, or written
+  already_there,  // a directory stood at its name, or a file was kept
+  skipped,        // the client would not have the file at its name replaced
+  stopped,        // a file stood at its name, under existing_file::stop
+  refused,        // its path leaves the target or passes through a link
+  unmade,         // one of its directories could not be made or opened
+  in_the_way,     // what stands at its name is nothing it can replace
+  cut_short,      // its data run past the archive's end
+  failed,         // its attempt failed
+};
+
+struct entry_outcome {
+  const entry_record& entry;
+  const std::string& relative;  // its path below the target
+  entry_fate fate;
+  // OK where the entry is done with (extracted, already there, skipped);
+  // else the result code of its failure.
+  int result;
+  bool link_at_name;  // what stands at its name is a link
+  // The system's error number where it refused a call for the entry, else 0.
+  int system_error;
+};
+
+// What a program does with what the run finds; called on the run's thread.
+class extraction_client {
+ public:
+  // Under existing_file::ask: true to replace the file at the entry's name.
+  virtual bool allows_overwrite(const entry_record& entry) = 0;
+  // Progress in permille of the entry's data consumed, at its turn.
+  virtual void progress(const entry_record& entry, const std::string& relative,
+                        unsigned permille) = 0;
+  // Each entry's outcome, in turn; false ends the run there.
+  virtual bool report(const entry_outcome& outcome) = 0;
+
+ protected:
+  ~extraction_client() = default;
+};
+
+class extraction_run {
+ public:
+  // Holds `target_directory` (see directory_walk) from here on.
+  extraction_run(archive_handle& handle, const std::string& target_directory,
+                 const extraction_policy& policy, extraction_client& client);
+
+  // Every entry of the catalogue, or those of `entries`, in catalogue order.
+  void run();
+  void run(const std::vector<const entry_record*>& entries);
+
+  // Gives a directory entry the run made its exact permission bits and
+  // time (see directory_walk::restore_directory): for once everything is
+  // written, the deepest first.
+  void restore_directory(const entry_record& entry) { step_.restore_directory(entry); }
+
+  // The target directory, held; closed when it could not be opened, with
+  // target_error() the error number of its open.
+  const directory_handle& target() const { return step_.target(); }
+  int target_error() const { return step_.target_error(); }
+
+ private:
+  class turns;
+
+  void run_turns(const turns& entries);
+  // The outcome of the entry prepared last, found as `found`, at its turn.
+  bool settle(const entry_record& entry, destination found);
+  bool report(const entry_record& entry, entry_fate fate, int result);
+  static void report_progress(unsigned permille, void* run);
+
+  archive_handle& handle_;
+  const extraction_policy policy_;
+  extraction_client& client_;
+  extraction step_;
+  const entry_record* extracting_ = nullptr;  // the entry whose progress the step reports
+};
+
+}  // namespace vorn
