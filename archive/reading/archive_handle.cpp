@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive/archive.hpp"
+#include "archive/reading/archive_dictionaries.hpp"
 #include "archive/reading/catalogue.hpp"
 #include "archive/reading/decode_ahead.hpp"
 #include "archive/reading/header_reader.hpp"
@@ -54,6 +55,7 @@ bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
   handle.ahead.reset();
   handle.fallback.step_down(fallback::alone);
   std::vector<entry_record>().swap(handle.entries);
+  std::vector<entry_record>().swap(handle.dictionaries);
   handle.all_known = 1;
   return read_catalogue(handle);
 }

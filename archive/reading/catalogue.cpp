@@ -1,5 +1,9 @@
 #include "archive/reading/catalogue.hpp"
 
+#include <memory>
+
+#include "archive/reading/archive_dictionaries.hpp"
+
 #include "archive/reading/current_layout.hpp"
 #include "archive/reading/header_reader.hpp"
 #include "archive/reading/legacy_layout.hpp"
@@ -35,6 +39,7 @@ bool read_catalogue(archive_handle& handle, entries_read_fn on_read, void* conte
     step = ENTRIES_PER_STEP;
     if (on_read != nullptr) on_read(handle, before, stub_ok, context);
   }
+  handle.loaded = std::make_unique<loaded_dictionaries>(handle.dictionaries.size());
   return stub_ok;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "archive/reading/archive_dictionaries.hpp"
 #include "archive/reading/decode_ahead.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
@@ -33,6 +34,8 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   decode_ahead* workers = possible && entry.method == METHOD_VOR && decode_threads() > 1
                               ? decoding_workers(handle, !context.lengths_only)
                               : nullptr;
+  entry_dictionaries dictionaries(handle, entry);
+  context.dictionaries = &dictionaries;
   codec_state state;
   if (possible && workers == nullptr) {
     const int created = state.create(*ops);
@@ -51,6 +54,7 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   if (!possible || (result == OK && context.produced != entry.original_size)) {
     context.wrong_size = true;
   }
+  context.dictionaries = nullptr;
   return context.wrong_size ? ERR_CRC : result;
 }
 
