@@ -1,12 +1,14 @@
 #include "archive/writing/dictionary_job.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 
 #include "archive/writing/source_reader.hpp"
+#include "archive/writing/writer_error.hpp"
 #include "codec/crc32.hpp"
 #include "codec/zstd_training.hpp"
 
@@ -39,6 +41,9 @@ std::uint32_t dictionary_job::original_size() const {
 }
 
 void dictionary_job::run(unsigned) {
+  dictionary_.reset();
+  encoded_.clear();
+  short_of_memory_ = lacked_descriptor_ = false;
   try {
     zstd_samples samples;
     std::string buffer;
@@ -47,6 +52,12 @@ void dictionary_job::run(unsigned) {
         try {
           const source_reader source(*entry);
           add_sample(samples, source.read_at(buffer, SAMPLE_SIZE, 0));
+        } catch (const writer_error& error) {
+          if (!alone_ && error.fault() == writer_fault::read_failed &&
+              error.error_number() == EMFILE) {
+            lacked_descriptor_ = true;
+            return;
+          }
         } catch (const std::runtime_error&) {
           // Read again at its turn, which reports what went wrong.
         }

@@ -4,7 +4,9 @@
 // reads the first SAMPLE_SIZE bytes of each file of the cluster, trains a
 // dictionary on them and encodes it as the data of a dictionary entry.
 // Pieces of the cluster wait for it before they encode. A file that cannot
-// be read is only left out of the samples; its entry fails in its turn.
+// be read is only left out of the samples; its entry fails in its turn. One
+// that found no free descriptor (which the pieces read ahead may hold) makes
+// the whole job void, for the writer to run again alone.
 
 #include <atomic>
 #include <cstddef>
@@ -28,8 +30,12 @@ class dictionary_job final : public pool_job {
                  std::uint32_t id)
       : entries_(std::move(entries)), settings_(settings), id_(id) {}
 
-  // Runs the job on the calling thread, for a writer without workers.
-  void work() { run(0); }
+  // Runs the job on the calling thread, with nothing read ahead: a want of
+  // descriptors then only leaves a sample out, as any failed read does.
+  void work_alone() {
+    alone_ = true;
+    run(0);
+  }
 
   // Once the job has run: the dictionary, or null where the samples taught
   // nothing; throws std::bad_alloc where memory ran short for it.
@@ -39,6 +45,7 @@ class dictionary_job final : public pool_job {
   const std::vector<std::uint8_t>& encoded() const { return encoded_; }
   std::uint32_t original_size() const;
   std::uint32_t crc() const { return crc_; }
+  bool lacked_descriptor() const { return lacked_descriptor_; }
 
  private:
   void run(unsigned worker) override;
@@ -50,6 +57,8 @@ class dictionary_job final : public pool_job {
   std::vector<std::uint8_t> encoded_;
   std::uint32_t crc_ = 0;
   bool short_of_memory_ = false;
+  bool lacked_descriptor_ = false;
+  bool alone_ = false;
 };
 
 }  // namespace vorn

@@ -94,13 +94,16 @@ class archive_writer {
     std::size_t next_entry = 0;  // the entry whose piece comes next
     std::uint64_t next_offset = 0;  // in that entry, when large
     std::deque<planned_entry*> order;  // the entry of each piece started
-    // Lets go of every piece read ahead; the next to start is the entry after `plan`.
-    const auto start_after = [&](const planned_entry& plan) {
+    // Lets go of every piece read ahead; the next to start is entry `next`.
+    const auto start_at = [&](std::size_t next) {
       pieces_.drop_all();
       order.clear();
       sources_.clear();
-      next_entry = static_cast<std::size_t>(&plan - plans.data()) + 1;
+      next_entry = next;
       next_offset = 0;
+    };
+    const auto start_after = [&](const planned_entry& plan) {
+      start_at(static_cast<std::size_t>(&plan - plans.data()) + 1);
     };
     for (;;) {
       while (next_entry < plans.size() &&
@@ -118,7 +121,15 @@ class archive_writer {
       planned_entry& plan = *order.front();
       data_piece& piece = pieces_.oldest();
       if (piece.first()) {
-        write_dictionary_before(static_cast<std::size_t>(&plan - plans.data()));
+        const auto index = static_cast<std::size_t>(&plan - plans.data());
+        if (dictionary_lacked_descriptor(index)) {
+          // Its samples met a want of descriptors that the pieces read ahead
+          // may have caused: with those let go, they are read again alone.
+          start_at(index);
+          clusters_[cluster_of_[index]].dictionary->work_alone();
+          continue;
+        }
+        write_dictionary_before(index);
         start_entry();
       }
       try {
@@ -196,7 +207,7 @@ class archive_writer {
           std::move(entries), options_.zstd,
           ZSTD_FIRST_DICTIONARY_ID + static_cast<std::uint32_t>(next_dictionary_));
       if (pool_.size() == 0) {
-        started.dictionary->work();
+        started.dictionary->work_alone();
       } else {
         pool_.submit(*started.dictionary);
       }
@@ -213,10 +224,20 @@ class archive_writer {
     return encoding;
   }
 
+  // Whether entry `index` begins a cluster whose dictionary, not yet written,
+  // could not read its samples for want of a descriptor.
+  bool dictionary_lacked_descriptor(std::size_t index) {
+    if (cluster_of_[index] == NO_CLUSTER) return false;
+    cluster& owner = clusters_[cluster_of_[index]];
+    if (owner.written) return false;
+    owner.dictionary->wait();
+    return owner.dictionary->lacked_descriptor();
+  }
+
   // Before the first entry of a cluster: the cluster's dictionary entry,
   // where its samples taught one.
   void write_dictionary_before(std::size_t index) {
-    if (cluster_of_.empty() || cluster_of_[index] == NO_CLUSTER) return;
+    if (cluster_of_[index] == NO_CLUSTER) return;
     cluster& owner = clusters_[cluster_of_[index]];
     if (owner.written) return;
     owner.written = true;
