@@ -52,8 +52,9 @@ int run_frame(zstd_state& state, read_fn read, write_fn write, transfer_context&
   ZSTD_frameHeader header;
   const std::size_t needed =
       ZSTD_getFrameHeader(&header, state.input.data() + state.begin, state.end - state.begin);
-  if (ZSTD_isError(needed) || header.frameType != ZSTD_frame) return ERR_UNKNOWN;
+  if (ZSTD_isError(needed)) return ERR_UNKNOWN;
   if (needed != 0) return ERR_CORRUPT;  // the data end inside the header
+  if (header.frameType != ZSTD_frame) return ERR_UNKNOWN;
   if (header.windowSize > ZSTD_WINDOW_LIMIT) return ERR_NOT_SUPPORTED;
   const std::uint64_t left = context.output_limit - context.produced;
   if (header.frameContentSize == ZSTD_CONTENTSIZE_UNKNOWN || header.frameContentSize > left) {

@@ -8,7 +8,6 @@
 // names it: then with the same bytes.
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,7 +43,8 @@ bool reference_decode(std::span<const std::uint8_t> frames, const std::string& d
     ZSTD_frameHeader header;
     const std::size_t needed = ZSTD_getFrameHeader(&header, rest.data(), rest.size());
     const std::size_t length = ZSTD_findFrameCompressedSize(rest.data(), rest.size());
-    usable = !ZSTD_isError(needed) && needed == 0 && header.frameType == ZSTD_frame &&
+    usable = !ZSTD_isError(needed) && needed == 0;
+    usable = usable && header.frameType == ZSTD_frame &&
              !ZSTD_isError(length) && header.windowSize <= ZSTD_WINDOW_LIMIT &&
              header.frameContentSize != ZSTD_CONTENTSIZE_UNKNOWN &&
              header.frameContentSize <= declared - out.size() &&
@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool takes = reference_decode(frames, dictionary_bytes, dictionary != nullptr, declared, expected);
   FUZZ_CHECK((result == OK) == takes);
   if (result == OK) {
-    FUZZ_CHECK(transfer.output.size() == expected.size());
-    FUZZ_CHECK(std::memcmp(transfer.output.data(), expected.data(), expected.size()) == 0);
+    FUZZ_CHECK(transfer.output == expected);
   }
   return 0;
 }
