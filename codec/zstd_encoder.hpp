@@ -45,8 +45,15 @@ class zstd_encoder {
   // not null (at the level it was prepared for). Empty data give no frame.
   void encode(std::span<const std::uint8_t> data, const zstd_encoding_dictionary* dictionary,
               std::vector<std::uint8_t>& out);
+  // Appends `data` as one frame, with no dictionary and a window of at most
+  // ZSTD_WINDOW_LIMIT, for a group of small entries (codec/grouped).
+  void encode_group(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out);
 
  private:
+  // window_log 0 leaves the level's own window.
+  void encode_frame(std::span<const std::uint8_t> frame, const zstd_encoding_dictionary* dictionary,
+                    unsigned window_log, std::vector<std::uint8_t>& out);
+
   int level_;
   void* context_;  // a ZSTD_CCtx
 };

@@ -4,44 +4,17 @@
 #include <new>
 #include <string>
 
-#include "codec/crc32.hpp"
-#include "codec/methods.hpp"
-#include "codec/transfer.hpp"
+#include "archive/reading/entry_in_memory.hpp"
+#include "archive/result_code.hpp"
 
 namespace vorn {
 namespace {
 
-// Appends what the codec writes to the string user_data points at.
-int append_to_string(const void* data, int length, transfer_context& context) {
-  if (context.produced + static_cast<std::uint64_t>(length) > context.output_limit) return 0;
-  auto& out = *static_cast<std::string*>(context.user_data);
-  out.append(static_cast<const char*>(data), static_cast<std::size_t>(length));
-  crc32_update(context.crc, data, static_cast<std::uint32_t>(length));
-  context.produced += static_cast<std::uint64_t>(length);
-  return 1;
-}
-
 // The dictionary an entry holds, or null where its data are damaged.
 std::unique_ptr<zstd_dictionary> decode_dictionary(archive_handle& handle,
                                                    const entry_record& entry) {
-  if (entry.method != METHOD_ZSTD || entry.original_size > ZSTD_DICTIONARY_LIMIT ||
-      entry.original_size > most_decoded_size(entry.method, entry.compressed_size) ||
-      data_cut_short(handle, entry)) {
-    return nullptr;
-  }
   std::string bytes;
-  bytes.reserve(entry.original_size);
-  transfer_context context;
-  context.in_fd = handle.file.descriptor();
-  context.in_start = data_position(entry);
-  context.compressed_size = entry.compressed_size;
-  context.output_limit = entry.original_size;
-  context.user_data = &bytes;
-  codec_state state;
-  if (state.create(ZSTD_OPS) != OK) return nullptr;
-  // Its frames name no dictionary: context.dictionaries stays null.
-  if (zstd_run(state.get(), transfer_read, append_to_string, context) != OK ||
-      bytes.size() != entry.original_size || ~context.crc != entry.crc) {
+  if (decode_to_memory(handle, entry, METHOD_ZSTD, ZSTD_DICTIONARY_LIMIT, bytes) != OK) {
     return nullptr;
   }
   return zstd_dictionary::load(std::move(bytes), entry.dictionary_id);

@@ -19,35 +19,50 @@ std::int32_t read_time(header_reader& reader) {
   return static_cast<std::int32_t>(value);
 }
 
-// Reads (or passes over) the payload of an EXT_PERMISSIONS record; false
-// when it is not ours. Bits beyond 0777 are never taken.
-bool read_permissions(header_reader& reader, std::uint32_t payload, entry_record& entry) {
-  if (payload != PERMISSIONS_PAYLOAD_SIZE) {
+// Reads (or passes over) the payload of a record of our own: its tag, then
+// `value_size` bytes (at most 4) into `value`; false when it is not ours
+// (another size, another tag).
+template <std::size_t TagSize>
+bool read_own_record(header_reader& reader, std::uint32_t payload, const char (&tag)[TagSize],
+                     unsigned char* value, std::size_t value_size) {
+  constexpr std::size_t tag_size = TagSize - 1;
+  if (payload != tag_size + value_size) {
     reader.skip(payload);
     return false;
   }
-  unsigned char bytes[PERMISSIONS_PAYLOAD_SIZE];
-  read_exact(reader, bytes, sizeof bytes);
-  constexpr std::size_t tag_size = sizeof PERMISSIONS_TAG - 1;
-  if (std::memcmp(bytes, PERMISSIONS_TAG, tag_size) != 0) return false;
-  entry.permissions =
-      static_cast<std::uint16_t>((bytes[tag_size] << 8 | bytes[tag_size + 1]) & PERMISSION_BITS);
+  unsigned char bytes[tag_size + 4];
+  read_exact(reader, bytes, payload);
+  if (std::memcmp(bytes, tag, tag_size) != 0) return false;
+  if (value_size != 0) std::memcpy(value, bytes + tag_size, value_size);
+  return true;
+}
+
+// The payloads of our records. Bits beyond 0777 are never taken.
+bool read_permissions(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  unsigned char bits[2];
+  if (!read_own_record(reader, payload, PERMISSIONS_TAG, bits, sizeof bits)) return false;
+  entry.permissions = static_cast<std::uint16_t>((bits[0] << 8 | bits[1]) & PERMISSION_BITS);
   entry.ext_flags |= HAS_PERMISSIONS;
   return true;
 }
 
-// Reads (or passes over) the payload of an EXT_DICTIONARY record; false
-// when it is not ours.
 bool read_dictionary_mark(header_reader& reader, std::uint32_t payload, entry_record& entry) {
-  if (payload != DICTIONARY_PAYLOAD_SIZE) {
-    reader.skip(payload);
-    return false;
-  }
-  unsigned char bytes[DICTIONARY_PAYLOAD_SIZE];
-  read_exact(reader, bytes, sizeof bytes);
-  constexpr std::size_t tag_size = sizeof DICTIONARY_TAG - 1;
-  if (std::memcmp(bytes, DICTIONARY_TAG, tag_size) != 0) return false;
-  entry.dictionary_id = load_be32(bytes + tag_size);
+  unsigned char id[4];
+  if (!read_own_record(reader, payload, DICTIONARY_TAG, id, sizeof id)) return false;
+  entry.dictionary_id = load_be32(id);
+  return true;
+}
+
+bool read_group_mark(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  if (!read_own_record(reader, payload, GROUP_TAG, nullptr, 0)) return false;
+  entry.group = true;
+  return true;
+}
+
+bool read_group_slice(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  unsigned char offset[4];
+  if (!read_own_record(reader, payload, GROUP_SLICE_TAG, offset, sizeof offset)) return false;
+  entry.slice_offset = load_be32(offset);
   return true;
 }
 
@@ -101,6 +116,8 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
   entry.aux_text.clear();
   entry.ext_flags = 0;
   entry.dictionary_id = 0;
+  entry.group = false;
+  entry.slice_offset = 0;
   const std::uint16_t records_size =
       read_extension_chain(reader, record_size, [&](std::uint8_t type, std::uint32_t payload) {
         // Times and attributes have fixed payloads, read whatever size the record claims.
@@ -130,6 +147,12 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
             break;
           case EXT_DICTIONARY:
             if (!read_dictionary_mark(reader, payload, entry)) all_known = false;
+            break;
+          case EXT_GROUP:
+            if (!read_group_mark(reader, payload, entry)) all_known = false;
+            break;
+          case EXT_GROUP_SLICE:
+            if (!read_group_slice(reader, payload, entry)) all_known = false;
             break;
           default:
             reader.skip(payload);
@@ -191,7 +214,10 @@ bool read_current_entries(archive_handle& handle, header_reader& reader, std::si
     entry_record entry;
     if (!read_entry_header(handle.codeset, reader, entry)) handle.all_known = 0;
     const std::uint32_t compressed_size = entry.compressed_size;
-    (entry.dictionary_id != 0 ? handle.dictionaries : handle.entries).push_back(std::move(entry));
+    (entry.dictionary_id != 0 ? handle.dictionaries
+     : entry.group           ? handle.groups
+                             : handle.entries)
+        .push_back(std::move(entry));
     reader.skip(compressed_size);
   }
   return reader.position() < handle.archive_end;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "archive/reading/archive_dictionaries.hpp"
+#include "archive/reading/archive_groups.hpp"
 #include "archive/reading/decode_ahead.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
@@ -36,6 +37,8 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
                               : nullptr;
   entry_dictionaries dictionaries(handle, entry);
   context.dictionaries = &dictionaries;
+  entry_group group(handle, entry);
+  context.group = &group;
   codec_state state;
   if (possible && workers == nullptr) {
     const int created = state.create(*ops);
@@ -55,6 +58,7 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
     context.wrong_size = true;
   }
   context.dictionaries = nullptr;
+  context.group = nullptr;
   return context.wrong_size ? ERR_CRC : result;
 }
 
