@@ -174,4 +174,9 @@ std::uint64_t zstd_state_size(std::uint64_t frame_size) {
          2 * std::uint64_t{ZSTD_BLOCKSIZE_MAX};
 }
 
+std::uint64_t zstd_state_memory(const void* state) {
+  const auto& own = *static_cast<const zstd_state*>(state);
+  return sizeof own + ZSTD_sizeof_DCtx(own.decoder) + own.input.capacity() + own.output.capacity();
+}
+
 }  // namespace vorn

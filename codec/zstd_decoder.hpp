@@ -62,5 +62,8 @@ std::uint64_t zstd_most_decoded_size(std::uint32_t compressed_size);
 // The memory a state takes at most while it decodes frames of up to
 // `frame_size` bytes each (the decode-ahead budget counts it).
 std::uint64_t zstd_state_size(std::uint64_t frame_size);
+// The memory a state holds now: it keeps the buffers of the largest frames
+// it decoded.
+std::uint64_t zstd_state_memory(const void* state);
 
 }  // namespace vorn
