@@ -56,9 +56,11 @@ int run_frame(zstd_state& state, read_fn read, write_fn write, transfer_context&
   if (needed != 0) return ERR_CORRUPT;  // the data end inside the header
   if (header.frameType != ZSTD_frame) return ERR_UNKNOWN;
   if (header.windowSize > ZSTD_WINDOW_LIMIT) return ERR_NOT_SUPPORTED;
-  const std::uint64_t left = context.output_limit - context.produced;
-  if (header.frameContentSize == ZSTD_CONTENTSIZE_UNKNOWN || header.frameContentSize > left) {
-    return ERR_CORRUPT;
+  if (header.frameContentSize == ZSTD_CONTENTSIZE_UNKNOWN) return ERR_CORRUPT;
+  // Refused as a write past the limit is, before a byte of it is decoded.
+  if (header.frameContentSize > context.output_limit - context.produced) {
+    context.wrong_size = true;
+    return ERR_DISK_FULL;
   }
   const void* dictionary = nullptr;
   if (header.dictID != 0) {

@@ -49,9 +49,10 @@ class zstd_dictionary {
 int zstd_create(void** state_out);
 int zstd_destroy(void* state);
 // ERR_CORRUPT where the frames are cut short, a read fails, a frame's size
-// is missing or exceeds what is left, or its dictionary cannot be had;
-// ERR_NOT_SUPPORTED for a window above the limit; ERR_UNKNOWN where a frame
-// fails to decode; ERR_DISK_FULL where a write is refused.
+// is missing, or its dictionary cannot be had; ERR_NOT_SUPPORTED for a
+// window above the limit; ERR_UNKNOWN where a frame fails to decode;
+// ERR_DISK_FULL where a write is refused, and so, with wrong_size set, for
+// a frame that says it decodes to more than the output limit has left.
 int zstd_run(void* state, read_fn read, write_fn write, transfer_context& context);
 
 inline constexpr codec_ops ZSTD_OPS = {zstd_create, zstd_destroy, zstd_run};

@@ -130,8 +130,10 @@ void decode_ahead::decoded_entry::decode(worker_states& states) {
     entry_dictionaries dictionaries(handle, header_pos);
     context.dictionaries = &dictionaries;
     result = run_zstd(states.zstd, memory_read, memory_write, context);
-    // Memory that ran short here may be had at the entry's turn.
-    usable = !transfer.refused && result != ERR_NO_MEMORY && !dictionaries.short_of_memory();
+    // Memory that ran short here may be had at the entry's turn; a frame
+    // larger than the entry is refused there, where the size is judged.
+    usable = !transfer.refused && !context.wrong_size && result != ERR_NO_MEMORY &&
+             !dictionaries.short_of_memory();
     if (states.zstd.get() != nullptr &&
         zstd_state_memory(states.zstd.get()) > zstd_state_size(KEPT_ZSTD_FRAME)) {
       states.zstd.reset();

@@ -47,6 +47,7 @@ struct decoded {
   int result;
   std::string output;
   std::size_t writes;
+  bool wrong_size;
 };
 
 decoded decode(const std::vector<std::uint8_t>& frames, std::uint64_t declared,
@@ -59,7 +60,8 @@ decoded decode(const std::vector<std::uint8_t>& frames, std::uint64_t declared,
   transfer.output_limit = static_cast<std::size_t>(declared);
   transfer.context.dictionaries = &lookup;
   const int result = transfer.run(ZSTD_OPS);
-  return {result, std::string(transfer.output.begin(), transfer.output.end()), transfer.write_lengths.size()};
+  return {result, std::string(transfer.output.begin(), transfer.output.end()), transfer.write_lengths.size(),
+          transfer.context.wrong_size};
 }
 
 std::vector<std::uint8_t> encode(const std::string& data, const zstd_encoding_dictionary* dictionary = nullptr) {
@@ -97,9 +99,11 @@ TEST(ZstdDecoder, RefusesWhatItCannotTakeBeforeWritingPastIt) {
   const std::vector<std::uint8_t> alone = encode(data);
   const std::vector<std::uint8_t> named = encode(data, &for_encoding);
 
-  // A frame that says more than the entry has left is not decoded at all.
+  // A frame that says more than the entry has left is not decoded at all,
+  // and refused as a write past the entry's size is.
   decoded got = decode(alone, data.size() - 1);
-  EXPECT_EQ(got.result, ERR_CORRUPT);
+  EXPECT_EQ(got.result, ERR_DISK_FULL);
+  EXPECT_TRUE(got.wrong_size);
   EXPECT_EQ(got.writes, 0u);
   // Its dictionary missing, or one of another id offered.
   EXPECT_EQ(decode(named, data.size()).result, ERR_CORRUPT);
