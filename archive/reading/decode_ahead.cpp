@@ -11,6 +11,7 @@
 #include "codec/transfer.hpp"
 #include "codec/vor_decoder.hpp"
 #include "codec/zstd_decoder.hpp"
+#include "codec/zstd_parallel.hpp"
 #include "concurrency/worker_pool.hpp"
 
 namespace vorn {
@@ -261,14 +262,15 @@ std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_rec
   // Nothing decoded ahead this far (the first entry of a walk, or one past
   // what the window reached): a VOR entry whose data fit one block, which
   // one worker decodes either way, joins the window itself, so that the
-  // workers take it and the entries after it at once. A longer one is
-  // decoded at its turn, its blocks side by side, before the window fills
-  // the queue. A method-7 entry is decoded by one thread either way: this
-  // one, at its turn, while the workers start on the entries after it.
+  // workers take it and the entries after it at once; a method-7 entry of
+  // one frame is decoded by this thread at its turn, while the workers
+  // start on the entries after it. A longer one is decoded at its turn, its
+  // blocks or frames side by side, before the window fills the queue.
   if (next_to_schedule_ <= index) {
-    if (entry.method == METHOD_ZSTD) {
+    if (entry.method == METHOD_ZSTD && entry.original_size <= KEPT_ZSTD_FRAME) {
       schedule_from(index + 1);
-    } else if (entry.compressed_size <= VOR_HEADER_SIZE + VOR_BLOCK_SIZE) {
+    } else if (entry.method == METHOD_VOR &&
+               entry.compressed_size <= VOR_HEADER_SIZE + VOR_BLOCK_SIZE) {
       schedule_from(index);
     }
   }
@@ -289,7 +291,9 @@ std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_rec
   return decoded;
 }
 
-int decode_ahead::run_zstd_here(write_fn write, transfer_context& context) {
+int decode_ahead::run_zstd_here(const entry_record& entry, write_fn write,
+                                transfer_context& context) {
+  if (entry.original_size > KEPT_ZSTD_FRAME) return zstd_run_parallel(decoder_, transfer_read, write, context);
   return run_zstd(zstd_here_, transfer_read, write, context);
 }
 
@@ -298,13 +302,13 @@ int decode_ahead::run(const entry_record& entry, write_fn write, transfer_contex
   const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
   const bool zstd = entry.method == METHOD_ZSTD;
   if (!in_catalogue) {
-    return zstd ? run_zstd_here(write, context) : decoder_.run(transfer_read, write, context);
+    return zstd ? run_zstd_here(entry, write, context) : decoder_.run(transfer_read, write, context);
   }
   std::unique_ptr<decoded_entry> decoded = claim(entry, !context.lengths_only);
   if (!decoded) {
-    // Decoded now: a VOR entry's blocks side by side.
+    // Decoded now, its blocks or frames side by side.
     const int result =
-        zstd ? run_zstd_here(write, context) : decoder_.run(transfer_read, write, context);
+        zstd ? run_zstd_here(entry, write, context) : decoder_.run(transfer_read, write, context);
     top_up_from(static_cast<std::size_t>(&entry - entries.data()) + 1);
     return result;
   }

@@ -12,9 +12,8 @@
 // progress reports and result as from a run of the codec at that moment.
 // Nothing reaches the caller's write function before the entry's turn. An
 // entry that was not decoded ahead, or that decoded to more than its size
-// announced, is decoded then: a VOR entry's blocks side by side, a method-7
-// entry's frames on the calling thread, while the workers go on with the
-// entries after it. A method-7 entry's frames find the dictionaries before
+// announced, is decoded then, its VOR blocks or method-7 frames side by
+// side, while the workers go on with the entries after it. A method-7 entry's frames find the dictionaries before
 // it through the handle's `loaded`, which decodes each at its first use.
 //
 // For a test the decoded bytes are not kept: the workers fold their CRC-32
@@ -113,8 +112,9 @@ class decode_ahead {
   // Puts entry `index` in the window; false when the budget or the memory
   // has no room for it.
   bool schedule(std::size_t index);
-  // A method-7 entry's data decoded on this thread, with a state kept for it.
-  int run_zstd_here(write_fn write, transfer_context& context);
+  // A method-7 entry's data decoded at its turn: frames side by side where
+  // there may be several, or on this thread with a state kept for it.
+  int run_zstd_here(const entry_record& entry, write_fn write, transfer_context& context);
   void top_up_from(std::size_t first);
 
   // Buffers go round instead of back to the system: fresh memory costs a

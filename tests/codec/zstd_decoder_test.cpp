@@ -124,6 +124,17 @@ TEST(ZstdDecoder, RefusesWhatItCannotTakeBeforeWritingPastIt) {
   // Magic, no size, a window of 2^24 bytes (exponent 14): above the limit.
   const std::vector<std::uint8_t> wide = {0x28, 0xB5, 0x2F, 0xFD, 0x00, 14 << 3, 0x01, 0x00, 0x00};
   EXPECT_EQ(decode(wide, 1u << 30).result, ERR_NOT_SUPPORTED);
+  // A window of 1 MiB, and 9 MiB of content: more than one frame may hold.
+  const std::vector<std::uint8_t> long_frame = {0x28, 0xB5, 0x2F, 0xFD, 0x80, 10 << 3, 0x00, 0x00, 0x90, 0x00};
+  EXPECT_EQ(decode(long_frame, 1u << 30).result, ERR_NOT_SUPPORTED);
+  // One byte of content after 40 empty blocks: more bytes than such a
+  // frame may take, although zstd would decode it.
+  std::vector<std::uint8_t> padded = {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x01};
+  for (int block = 0; block < 40; ++block) padded.insert(padded.end(), {0x00, 0x00, 0x00});
+  padded.insert(padded.end(), {0x09, 0x00, 0x00, 'x'});  // the last block: raw, one byte
+  EXPECT_EQ(decode(padded, 1).result, ERR_UNKNOWN);
+  const std::vector<std::uint8_t> unpadded = {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x01, 0x09, 0x00, 0x00, 'x'};
+  EXPECT_EQ(decode(unpadded, 1).output, "x");
 }
 
 TEST(ZstdDecoder, NoDataDecodeToNothing) {
