@@ -3,9 +3,10 @@
 // size][frames]. The dictionary, damaged or not, is offered for the id our
 // writer gives first. Whatever the input, no byte is written past the
 // declared size; and the run succeeds exactly where zstd's one-shot decoder
-// takes every frame, each telling its size within the window limit, the
-// sizes adding up to no more than declared, the dictionary where a frame
-// names it: then with the same bytes.
+// takes every frame, each telling its size within the window and frame
+// limits and taking no more bytes than such a frame may, the sizes adding
+// up to no more than declared, the dictionary where a frame names it: then
+// with the same bytes.
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,8 @@ bool reference_decode(std::span<const std::uint8_t> frames, const std::string& d
              !ZSTD_isError(length) && header.windowSize <= ZSTD_WINDOW_LIMIT &&
              header.frameContentSize != ZSTD_CONTENTSIZE_UNKNOWN &&
              header.frameContentSize <= declared - out.size() &&
+             header.frameContentSize <= ZSTD_FRAME_LIMIT &&
+             length <= zstd_frame_bytes_limit(header.frameContentSize) &&
              (header.dictID == 0 || (header.dictID == ZSTD_FIRST_DICTIONARY_ID && dictionary_usable));
     if (!usable) break;
     const std::size_t start = out.size();

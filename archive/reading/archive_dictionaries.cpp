@@ -22,29 +22,36 @@ std::unique_ptr<zstd_dictionary> decode_dictionary(archive_handle& handle,
 
 }  // namespace
 
-const zstd_dictionary* loaded_dictionaries::get(archive_handle& handle, std::size_t index) {
+void loaded_dictionaries::take_new(const std::vector<entry_record>& dictionaries) {
   const std::lock_guard<system_mutex> hold(mutex_);
-  slot& wanted = slots_[index];
-  if (!wanted.tried) {
-    wanted.tried = true;
-    try {
-      wanted.dictionary = decode_dictionary(handle, handle.dictionaries[index]);
-    } catch (const std::bad_alloc&) {
-      wanted.tried = false;  // memory may be had at a later call
-      return nullptr;
-    }
+  for (std::size_t index = slots_.size(); index < dictionaries.size(); ++index) {
+    slots_.push_back({dictionaries[index], false, nullptr});
   }
-  return wanted.dictionary.get();
+}
+
+const zstd_dictionary* loaded_dictionaries::find(archive_handle& handle, std::int64_t header_pos,
+                                                 std::uint32_t id, bool& short_of_memory) {
+  const std::lock_guard<system_mutex> hold(mutex_);
+  for (auto wanted = slots_.rbegin(); wanted != slots_.rend(); ++wanted) {
+    if (wanted->record.header_pos >= header_pos || wanted->record.dictionary_id != id) continue;
+    if (!wanted->tried) {
+      wanted->tried = true;
+      try {
+        wanted->dictionary = decode_dictionary(handle, wanted->record);
+      } catch (const std::bad_alloc&) {
+        wanted->tried = false;  // memory may be had at a later call
+        short_of_memory = true;
+        return nullptr;
+      }
+    }
+    return wanted->dictionary.get();
+  }
+  return nullptr;
 }
 
 const zstd_dictionary* entry_dictionaries::find(std::uint32_t id) {
-  const std::vector<entry_record>& dictionaries = handle_.dictionaries;
-  for (std::size_t index = dictionaries.size(); index-- > 0;) {
-    const entry_record& dictionary = dictionaries[index];
-    if (dictionary.header_pos >= entry_.header_pos || dictionary.dictionary_id != id) continue;
-    return handle_.loaded ? handle_.loaded->get(handle_, index) : nullptr;
-  }
-  return nullptr;
+  if (!handle_.loaded) return nullptr;
+  return handle_.loaded->find(handle_, header_pos_, id, short_of_memory_);
 }
 
 }  // namespace vorn

@@ -47,6 +47,7 @@ struct decoded {
   int result;
   std::string output;
   std::size_t writes;
+  bool wrong_size;
 };
 
 decoded decode(const std::vector<std::uint8_t>& frames, std::uint64_t declared,
@@ -59,7 +60,8 @@ decoded decode(const std::vector<std::uint8_t>& frames, std::uint64_t declared,
   transfer.output_limit = static_cast<std::size_t>(declared);
   transfer.context.dictionaries = &lookup;
   const int result = transfer.run(ZSTD_OPS);
-  return {result, std::string(transfer.output.begin(), transfer.output.end()), transfer.write_lengths.size()};
+  return {result, std::string(transfer.output.begin(), transfer.output.end()), transfer.write_lengths.size(),
+          transfer.context.wrong_size};
 }
 
 std::vector<std::uint8_t> encode(const std::string& data, const zstd_encoding_dictionary* dictionary = nullptr) {
@@ -97,9 +99,11 @@ TEST(ZstdDecoder, RefusesWhatItCannotTakeBeforeWritingPastIt) {
   const std::vector<std::uint8_t> alone = encode(data);
   const std::vector<std::uint8_t> named = encode(data, &for_encoding);
 
-  // A frame that says more than the entry has left is not decoded at all.
+  // A frame that says more than the entry has left is not decoded at all,
+  // and refused as a write past the entry's size is.
   decoded got = decode(alone, data.size() - 1);
-  EXPECT_EQ(got.result, ERR_CORRUPT);
+  EXPECT_EQ(got.result, ERR_DISK_FULL);
+  EXPECT_TRUE(got.wrong_size);
   EXPECT_EQ(got.writes, 0u);
   // Its dictionary missing, or one of another id offered.
   EXPECT_EQ(decode(named, data.size()).result, ERR_CORRUPT);
@@ -120,6 +124,17 @@ TEST(ZstdDecoder, RefusesWhatItCannotTakeBeforeWritingPastIt) {
   // Magic, no size, a window of 2^24 bytes (exponent 14): above the limit.
   const std::vector<std::uint8_t> wide = {0x28, 0xB5, 0x2F, 0xFD, 0x00, 14 << 3, 0x01, 0x00, 0x00};
   EXPECT_EQ(decode(wide, 1u << 30).result, ERR_NOT_SUPPORTED);
+  // A window of 1 MiB, and 9 MiB of content: more than one frame may hold.
+  const std::vector<std::uint8_t> long_frame = {0x28, 0xB5, 0x2F, 0xFD, 0x80, 10 << 3, 0x00, 0x00, 0x90, 0x00};
+  EXPECT_EQ(decode(long_frame, 1u << 30).result, ERR_NOT_SUPPORTED);
+  // One byte of content after 40 empty blocks: more bytes than such a
+  // frame may take, although zstd would decode it.
+  std::vector<std::uint8_t> padded = {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x01};
+  for (int block = 0; block < 40; ++block) padded.insert(padded.end(), {0x00, 0x00, 0x00});
+  padded.insert(padded.end(), {0x09, 0x00, 0x00, 'x'});  // the last block: raw, one byte
+  EXPECT_EQ(decode(padded, 1).result, ERR_UNKNOWN);
+  const std::vector<std::uint8_t> unpadded = {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x01, 0x09, 0x00, 0x00, 'x'};
+  EXPECT_EQ(decode(unpadded, 1).output, "x");
 }
 
 TEST(ZstdDecoder, NoDataDecodeToNothing) {
