@@ -209,6 +209,23 @@ int zstd_decode_frame(void* decoder, zstd_frame& frame) {
   return decoded == frame.content_size ? OK : ERR_UNKNOWN;
 }
 
+int zstd_decode_whole_frame(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
+                            std::size_t out_size) {
+  ZSTD_frameHeader header;
+  if (ZSTD_getFrameHeader(&header, data, size) != 0 || header.frameType != ZSTD_frame ||
+      header.dictID != 0 || header.frameContentSize != out_size ||
+      ZSTD_findFrameCompressedSize(data, size) != size) {
+    return ERR_UNKNOWN;
+  }
+  if (header.windowSize > ZSTD_WINDOW_LIMIT) return ERR_NOT_SUPPORTED;
+  ZSTD_DCtx* context = ZSTD_createDCtx();
+  if (context == nullptr) return ERR_NO_MEMORY;
+  const std::size_t decoded = ZSTD_decompressDCtx(context, out, out_size, data, size);
+  ZSTD_freeDCtx(context);
+  if (ZSTD_isError(decoded)) return decoding_error(decoded);
+  return decoded == out_size ? OK : ERR_UNKNOWN;
+}
+
 // In pieces of a block at most, each reporting its share of the frame's
 // data as consumed, so that progress moves within a frame.
 int zstd_write_frame(write_fn write, transfer_context& context, const zstd_frame& frame) {

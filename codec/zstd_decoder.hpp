@@ -124,6 +124,15 @@ int zstd_decode_frame(void* decoder, zstd_frame& frame);
 // frame's data as consumed in step; ERR_DISK_FULL where a write is refused.
 int zstd_write_frame(write_fn write, transfer_context& context, const zstd_frame& frame);
 
+// Decodes `data`, which must be exactly one frame that names no dictionary,
+// has a window within the limit and decodes to `out_size` bytes, into `out`,
+// whatever ZSTD_FRAME_LIMIT says: a group of small entries (codec/grouped),
+// which its reader holds whole. OK, ERR_NOT_SUPPORTED for a window above
+// the limit, ERR_NO_MEMORY, or ERR_UNKNOWN where the frame is no such frame
+// or fails to decode.
+int zstd_decode_whole_frame(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
+                            std::size_t out_size);
+
 int zstd_create(void** state_out);
 int zstd_destroy(void* state);
 // ERR_CORRUPT where the frames are cut short, a read fails, a frame's size

@@ -6,26 +6,57 @@
 
 #include "archive/reading/entry_in_memory.hpp"
 #include "archive/result_code.hpp"
+#include "codec/crc32.hpp"
 #include "codec/grouped.hpp"
+#include "codec/zstd_decoder.hpp"
 
 namespace vorn {
 namespace {
 
+// A group's bytes, decoded whole into place from its frame read whole, or
+// the code of what failed; throws std::bad_alloc.
+int decode_group_frame(archive_handle& handle, const entry_record& entry, std::string& bytes) {
+  if (entry.original_size > GROUP_SIZE_LIMIT ||
+      entry.compressed_size > zstd_frame_bytes_limit(entry.original_size) ||
+      data_cut_short(handle, entry)) {
+    return ERR_CORRUPT;
+  }
+  std::vector<std::uint8_t> frame(entry.compressed_size);
+  for (std::size_t filled = 0; filled < frame.size();) {
+    const int count = handle.file.read_at(frame.data() + filled, static_cast<int>(frame.size() - filled),
+                                          data_position(entry) + static_cast<std::int64_t>(filled));
+    if (count <= 0) return ERR_CORRUPT;
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(entry.original_size);
+  const int result = zstd_decode_whole_frame(frame.data(), frame.size(),
+                                             reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  if (result != OK) return result;
+  return crc32_of(bytes.data(), entry.original_size) == entry.crc ? OK : ERR_CRC;
+}
+
 // A group's bytes or its failure; throws std::bad_alloc.
 std::shared_ptr<const decoded_group> decode_group(archive_handle& handle, const entry_record& entry) {
   auto group = std::make_shared<decoded_group>();
-  const bool decodable = entry.method == METHOD_ZSTD || entry.method == METHOD_STORED;
-  group->result = decodable ? decode_to_memory(handle, entry, entry.method, GROUP_SIZE_LIMIT, group->bytes)
-                            : ERR_CORRUPT;
+  switch (entry.method) {
+    case METHOD_ZSTD: group->result = decode_group_frame(handle, entry, group->bytes); break;
+    case METHOD_STORED:
+      group->result = decode_to_memory(handle, entry, METHOD_STORED, GROUP_SIZE_LIMIT, group->bytes);
+      break;
+    default: group->result = ERR_CORRUPT; break;
+  }
   if (group->result != OK) std::string().swap(group->bytes);
   return group;
 }
 
 }  // namespace
 
-// What a group counts against the budget while it decodes or is kept.
+// What a group counts against the budget while it decodes or is kept: its
+// bytes, and its frame while it is decoded.
 std::uint64_t loaded_groups::charge(std::size_t index) const {
-  return std::min(handle_.groups[index].original_size, GROUP_SIZE_LIMIT);
+  const entry_record& group = handle_.groups[index];
+  return std::min(group.original_size, GROUP_SIZE_LIMIT) +
+         std::min<std::uint64_t>(group.compressed_size, zstd_frame_bytes_limit(GROUP_SIZE_LIMIT));
 }
 
 // A group decoding ahead on a worker. One that memory ran short for is left

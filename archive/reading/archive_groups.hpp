@@ -28,7 +28,7 @@
 namespace vorn {
 
 // What the groups decoded ahead of the one wanted hold at most.
-inline constexpr std::uint64_t GROUPS_AHEAD_BUDGET = 48u << 20;
+inline constexpr std::uint64_t GROUPS_AHEAD_BUDGET = 64u << 20;
 
 // One group as decoded: its bytes, or the code of what failed.
 struct decoded_group {

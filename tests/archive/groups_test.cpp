@@ -169,6 +169,20 @@ TEST(GroupWriter, GroupThatDoesNotShrinkIsStored) {
   EXPECT_EQ(test_results(opened.handle()), (std::vector<int>{OK, OK}));
 }
 
+// A group of the highest level's size is one frame larger than any of an
+// entry's: its reader decodes it whole, in place.
+TEST(GroupWriter, GroupLargerThanAnEntrysFramesDecodes) {
+  std::vector<writer_entry> entries;
+  for (unsigned i = 0; i < 12; ++i) entries.push_back(file_entry(std::to_string(i), text_of(1u << 20, i)));
+  writer_options options = grouped(4);
+  options.zstd.group_size = zstd_level(9).group_size;
+  testing::opened_image opened;
+  ASSERT_EQ(opened.open(build_archive(entries, options).bytes, ARC_READ_ONLY), OK);
+  ASSERT_EQ(opened.handle()->groups.size(), 1u);
+  EXPECT_EQ(opened.handle()->groups[0].original_size, 12u << 20);
+  EXPECT_EQ(test_results(opened.handle()), std::vector<int>(12, OK));
+}
+
 TEST(GroupWriter, LevelsBelowTheHighestMakeNoGroups) {
   writer_options options = grouped();
   options.zstd = zstd_level(8);
