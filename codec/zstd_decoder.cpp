@@ -11,6 +11,7 @@
 #include <zstd_errors.h>
 
 #include "codec/result_code.hpp"
+#include "codec/x86_filter.hpp"
 
 namespace vorn {
 namespace {
@@ -135,6 +136,14 @@ int zstd_frame_reader::read_header(read_fn read, transfer_context& context, zstd
     return OK;
   }
   frame.consumed_before = context.consumed - static_cast<std::uint32_t>(end_ - begin_);
+  frame.x86_filtered = end_ - begin_ >= sizeof ZSTD_X86_MARK &&
+                       std::memcmp(input_.data() + begin_, ZSTD_X86_MARK, sizeof ZSTD_X86_MARK) == 0;
+  if (frame.x86_filtered) {
+    begin_ += sizeof ZSTD_X86_MARK;
+    while (end_ - begin_ < ZSTD_FRAMEHEADERSIZE_MAX && fill(read, context)) {
+    }
+    if (read_failed_ || begin_ == end_) return ERR_CORRUPT;  // a mark that stands before no frame
+  }
   ZSTD_frameHeader header;
   const std::size_t needed = ZSTD_getFrameHeader(&header, input_.data() + begin_, end_ - begin_);
   if (ZSTD_isError(needed)) return ERR_UNKNOWN;
@@ -206,7 +215,9 @@ int zstd_decode_frame(void* decoder, zstd_frame& frame) {
           : ZSTD_decompressDCtx(context, frame.output.data(), frame.content_size, frame.bytes.data(),
                                 frame.bytes.size());
   if (ZSTD_isError(decoded)) return decoding_error(decoded);
-  return decoded == frame.content_size ? OK : ERR_UNKNOWN;
+  if (decoded != frame.content_size) return ERR_UNKNOWN;
+  if (frame.x86_filtered) x86_filter_decode(frame.output.data(), static_cast<std::size_t>(frame.content_size));
+  return OK;
 }
 
 int zstd_decode_whole_frame(const std::uint8_t* data, std::size_t size, std::uint8_t* out,

@@ -38,6 +38,10 @@ inline constexpr std::uint64_t ZSTD_FRAME_LIMIT = std::uint64_t{8} << 20;
 inline constexpr std::uint32_t ZSTD_DICTIONARY_LIMIT = 4u << 20;
 // Dictionary ids our writer gives, above those zstd keeps for its registry.
 inline constexpr std::uint32_t ZSTD_FIRST_DICTIONARY_ID = 32768;
+// Stands before a frame whose content went through the x86 filter
+// (codec/x86_filter), which decoding then undoes: an empty skippable frame
+// of zstd's format, magic 0x184D2A5E, little-endian as zstd's are.
+inline constexpr std::uint8_t ZSTD_X86_MARK[8] = {0x5E, 0x2A, 0x4D, 0x18, 0, 0, 0, 0};
 
 // The most bytes a frame that decodes to `content_size` bytes may take: what
 // zstd's encoder needs at worst, with room for the largest header and a
@@ -75,6 +79,7 @@ struct zstd_frame {
   // Set where the header said more than the entry has left: the run that
   // meets this frame sets the context's wrong_size.
   bool beyond_size = false;
+  bool x86_filtered = false;  // ZSTD_X86_MARK stood before it
 };
 
 // Reads an entry's frames one at a time through a read function, in chunks

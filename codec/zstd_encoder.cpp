@@ -1,6 +1,7 @@
 #include "codec/zstd_encoder.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
+#include "codec/x86_filter.hpp"
 #include "codec/zstd_decoder.hpp"
 
 namespace vorn {
@@ -40,10 +42,16 @@ zstd_encoder::~zstd_encoder() { ZSTD_freeCCtx(static_cast<ZSTD_CCtx*>(context_))
 
 void zstd_encoder::encode(std::span<const std::uint8_t> data,
                           const zstd_encoding_dictionary* dictionary,
-                          std::vector<std::uint8_t>& out) {
+                          std::vector<std::uint8_t>& out, bool x86) {
   for (std::size_t offset = 0; offset < data.size(); offset += ZSTD_FRAME_SIZE) {
-    encode_frame(data.subspan(offset, std::min(ZSTD_FRAME_SIZE, data.size() - offset)), dictionary,
-                 0, out);
+    std::span<const std::uint8_t> frame = data.subspan(offset, std::min(ZSTD_FRAME_SIZE, data.size() - offset));
+    if (x86) {
+      filtered_.assign(frame.begin(), frame.end());
+      x86_filter_encode(filtered_.data(), filtered_.size());
+      frame = filtered_;
+      out.insert(out.end(), std::begin(ZSTD_X86_MARK), std::end(ZSTD_X86_MARK));
+    }
+    encode_frame(frame, dictionary, 0, out);
   }
 }
 

@@ -253,6 +253,11 @@ void write_zstd_seeds(const std::filesystem::path& corpus) {
   wrong_id[4] = static_cast<char>(wrong_id[4] ^ 1);
   write_seed(corpus, "zstd_decoder", "dictionary-of-another-id",
              zstd_input(wrong_id, size, as_string(with_dictionary)));
+  std::vector<std::uint8_t> filtered;
+  zstd_encoder(6).encode(bytes, nullptr, filtered, true);
+  write_seed(corpus, "zstd_decoder", "x86-filtered", zstd_input("", size, as_string(filtered)));
+  write_seed(corpus, "zstd_decoder", "x86-mark-alone",
+             zstd_input("", size, as_string(alone) + as_string(filtered).substr(0, sizeof ZSTD_X86_MARK)));
   write_seed(corpus, "zstd_decoder", "declared-smaller", zstd_input("", size - 1, as_string(alone)));
   write_seed(corpus, "zstd_decoder", "declared-larger", zstd_input("", size + 1000, as_string(alone)));
   std::vector<std::uint8_t> large;

@@ -21,6 +21,7 @@
 #include "codec/grouped.hpp"
 #include "codec/vor_encoder.hpp"
 #include "codec/vor_model.hpp"
+#include "codec/x86_filter.hpp"
 #include "codec/zstd_decoder.hpp"
 #include "codec/zstd_encoder.hpp"
 
@@ -183,6 +184,10 @@ class archive_writer {
 
  private:
   static bool small(const planned_entry& plan) { return plan.data_size <= PART_SIZE; }
+
+  static bool starts_x86_code(std::string_view start) {
+    return looks_like_x86_code(reinterpret_cast<const std::uint8_t*>(start.data()), start.size());
+  }
 
   method_policy policy_of(const writer_entry& entry) const {
     return entry.method.value_or(options_.method);
@@ -425,10 +430,11 @@ class archive_writer {
     }
     if (offset == 0) {
       // The parts share one reader, open until the entry is written. A
-      // failure to open (writer_error, source_refused) waits for the
-      // entry's turn, as a read would.
+      // failure to open or to read its start (writer_error,
+      // source_refused) waits for the entry's turn, as a read would.
       try {
         sources_.push_back(std::make_unique<source_reader>(entry));
+        parts_x86_ = starts_x86_code(sources_.back()->read_at(peek_buffer_, X86_HEADER_REACH, 0));
       } catch (const std::runtime_error&) {
         pieces_.add(std::make_unique<data_piece>(entry, std::current_exception()));
         return true;
@@ -436,8 +442,9 @@ class archive_writer {
     }
     const auto planned = static_cast<std::size_t>(std::min<std::uint64_t>(plan.data_size - offset, PART_SIZE));
     const bool last = offset + planned == plan.data_size;
-    pieces_.add(std::make_unique<data_piece>(entry, *sources_.back(), offset, planned, last,
-                                             encoding_of(plan)));
+    piece_encoding encoding = encoding_of(plan);
+    encoding.x86 = parts_x86_;
+    pieces_.add(std::make_unique<data_piece>(entry, *sources_.back(), offset, planned, last, encoding));
     return last;
   }
 
@@ -525,7 +532,9 @@ class archive_writer {
     std::uint32_t crc = 0;
     crc32_init(crc);
     std::vector<std::uint8_t> encoded;
+    bool x86 = false;
     for (std::string_view chunk = next_chunk(reader); !chunk.empty(); chunk = next_chunk(reader)) {
+      if (outcome.original_size == 0) x86 = starts_x86_code(chunk);
       crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
       std::string_view stored = chunk;
       if (outcome.method == METHOD_VOR) {
@@ -535,7 +544,7 @@ class archive_writer {
       } else if (outcome.method == METHOD_ZSTD) {
         // Chunks are whole parts, so the frames are those the parts make.
         encoded.clear();
-        zstd_encoder_->encode(as_bytes(chunk), dictionary, encoded);
+        zstd_encoder_->encode(as_bytes(chunk), dictionary, encoded, x86);
         stored = as_chars(encoded);
       }
       sink_.append(stored);
@@ -643,6 +652,8 @@ class archive_writer {
   std::uint64_t total_;
   std::uint64_t done_ = 0;
   std::string chunk_buffer_;  // for entries read on this thread
+  std::string peek_buffer_;   // the start of a large entry
+  bool parts_x86_ = false;    // whether the large entry being started is x86 code
   entry_in_parts parts_;
   std::uint64_t entry_start_ = 0;
   std::uint64_t entry_progress_start_ = 0;
