@@ -323,7 +323,7 @@ done
 
 echo
 printf 'Stubs: vornsfx %s bytes' "$(stat -c %s build/native/lib/vorn/vornsfx)"
-[ -f build/windows/lib/vorn/vornsfx.exe ] &&
-  printf ', vornsfx.exe %s bytes' "$(stat -c %s build/windows/lib/vorn/vornsfx.exe)"
+[ -f build/windows/bin/vornsfx.exe ] &&
+  printf ', vornsfx.exe %s bytes' "$(stat -c %s build/windows/bin/vornsfx.exe)"
 printf ' (limit 196608 each)\n'
 exit "$status"

@@ -159,11 +159,14 @@ std::shared_ptr<const decoded_group> loaded_groups::get(std::size_t index) {
     const std::lock_guard<system_mutex> hold(mutex_);
     wanted.state = stage::waiting;
     held_ -= charge(index);
+    decoded_.notify_all();
     throw;
   }
+  // Other threads that want it (writers of its members) wait for it too.
   const std::lock_guard<system_mutex> hold(mutex_);
   wanted.group = group;
   wanted.state = stage::done;
+  decoded_.notify_all();
   return group;
 }
 

@@ -64,7 +64,7 @@ class loaded_groups {
 
   archive_handle& handle_;
   system_mutex mutex_;
-  system_condition decoded_;  // a group decoding ahead is done
+  system_condition decoded_;  // a group decoding is done, or given up
   std::vector<slot> slots_;
   std::uint64_t held_ = 0;  // declared sizes of the groups decoding or kept
   bool workers_tried_ = false;

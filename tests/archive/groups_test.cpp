@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/archive.hpp"
@@ -18,6 +20,7 @@
 #include "archive/writing/writer.hpp"
 #include "codec/crc32.hpp"
 #include "codec/grouped.hpp"
+#include "concurrency/worker_pool.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/opened_image.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -153,6 +156,32 @@ TEST(GroupWriter, ExtractsEveryMemberInAnyOrder) {
   }
 }
 
+// The writers of an extraction take members of one group at once: each
+// waits for the group that another decodes, then has its bytes.
+TEST(GroupWriter, MembersWantedOnSeveralThreadsAtOnce) {
+  const std::vector<writer_entry> entries = sample_entries();
+  // One thread to decode with: no workers decode ahead, every caller does.
+  for (const unsigned decoding : {1u, 4u}) {
+   set_decode_threads(decoding);
+   for (int round = 0; round < 10; ++round) {
+    testing::opened_image opened;
+    ASSERT_EQ(opened.open(build_archive(entries, grouped()).bytes, ARC_READ_ONLY), OK);
+    std::vector<std::vector<int>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& seen : results) {
+      threads.emplace_back([&opened, &seen] {
+        for (const auto& entry : opened.entries()) {
+          if (entry.method == METHOD_GROUPED) seen.push_back(arc_test(opened.handle(), entry, nullptr, nullptr));
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& seen : results) EXPECT_EQ(seen, std::vector<int>(25, OK));
+   }
+  }
+  set_decode_threads(0);
+}
+
 TEST(GroupWriter, BytesDoNotDependOnTheThreads) {
   const std::string one = build_archive(sample_entries(), grouped(1)).bytes;
   EXPECT_EQ(build_archive(sample_entries(), grouped(4)).bytes, one);
@@ -198,6 +227,7 @@ struct damage_case {
   const char* name;
   void (*damage)(std::string& image, const archive_handle& handle);
   std::vector<std::string> failing;  // the entries whose test fails
+  friend void PrintTo(const damage_case& c, std::ostream* out) { *out << c.name; }
 };
 
 const entry_record& named(const archive_handle& handle, const std::string& name) {
