@@ -11,6 +11,7 @@
 #include <zstd_errors.h>
 
 #include "codec/result_code.hpp"
+#include "platform/fault_injection.hpp"
 
 namespace vorn {
 namespace {
@@ -192,7 +193,10 @@ int zstd_frame_reader::read_rest(read_fn read, transfer_context& context, zstd_f
   return OK;
 }
 
-void* zstd_make_context() { return ZSTD_createDCtx(); }
+void* zstd_make_context() {
+  if (fault_injection::fails(fault_injection::fault_kind::allocation, "ZSTD_createDCtx")) return nullptr;
+  return ZSTD_createDCtx();
+}
 
 void zstd_free_context(void* decoder) { ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(decoder)); }
 
@@ -249,7 +253,7 @@ int run_frames(ZSTD_DCtx* decoder, zstd_frame_reader& reader, zstd_frame& frame,
 int zstd_create(void** state_out) {
   zstd_state* state = new (std::nothrow) zstd_state;
   if (state == nullptr) return ERR_NO_MEMORY;
-  state->decoder = ZSTD_createDCtx();
+  state->decoder = static_cast<ZSTD_DCtx*>(zstd_make_context());
   if (state->decoder == nullptr) {
     zstd_destroy(state);
     return ERR_NO_MEMORY;
