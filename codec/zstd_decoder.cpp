@@ -12,6 +12,7 @@
 
 #include "codec/result_code.hpp"
 #include "codec/x86_filter.hpp"
+#include "platform/fault_injection.hpp"
 
 namespace vorn {
 namespace {
@@ -201,7 +202,10 @@ int zstd_frame_reader::read_rest(read_fn read, transfer_context& context, zstd_f
   return OK;
 }
 
-void* zstd_make_context() { return ZSTD_createDCtx(); }
+void* zstd_make_context() {
+  if (fault_injection::fails(fault_injection::fault_kind::allocation, "ZSTD_createDCtx")) return nullptr;
+  return ZSTD_createDCtx();
+}
 
 void zstd_free_context(void* decoder) { ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(decoder)); }
 
@@ -229,10 +233,11 @@ int zstd_decode_whole_frame(const std::uint8_t* data, std::size_t size, std::uin
     return ERR_UNKNOWN;
   }
   if (header.windowSize > ZSTD_WINDOW_LIMIT) return ERR_NOT_SUPPORTED;
-  ZSTD_DCtx* context = ZSTD_createDCtx();
+  void* context = zstd_make_context();
   if (context == nullptr) return ERR_NO_MEMORY;
-  const std::size_t decoded = ZSTD_decompressDCtx(context, out, out_size, data, size);
-  ZSTD_freeDCtx(context);
+  const std::size_t decoded =
+      ZSTD_decompressDCtx(static_cast<ZSTD_DCtx*>(context), out, out_size, data, size);
+  zstd_free_context(context);
   if (ZSTD_isError(decoded)) return decoding_error(decoded);
   return decoded == out_size ? OK : ERR_UNKNOWN;
 }
@@ -277,7 +282,7 @@ int run_frames(ZSTD_DCtx* decoder, zstd_frame_reader& reader, zstd_frame& frame,
 int zstd_create(void** state_out) {
   zstd_state* state = new (std::nothrow) zstd_state;
   if (state == nullptr) return ERR_NO_MEMORY;
-  state->decoder = ZSTD_createDCtx();
+  state->decoder = static_cast<ZSTD_DCtx*>(zstd_make_context());
   if (state->decoder == nullptr) {
     zstd_destroy(state);
     return ERR_NO_MEMORY;
