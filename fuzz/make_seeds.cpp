@@ -166,6 +166,12 @@ void write_archive_seeds(const fs::path& corpus, const std::string& target) {
                build_sfx(STUB, every_kind(nested), options).bytes);
   }
   write_seed(corpus, target, "plain-archive", build_archive(every_kind(nested)).bytes);
+  // The highest level's groups: small files as slices of one frame.
+  writer_options grouped;
+  grouped.compression = METHOD_ZSTD;
+  grouped.zstd = zstd_level(9);
+  grouped.zstd.level = 3;
+  write_seed(corpus, target, "sfx-groups", build_sfx(STUB, every_kind(nested), grouped).bytes);
   write_seed(corpus, target, "sfx-empty", build_sfx(STUB, {}).bytes);
   // A Windows stub's headers, signed: padding and a table behind the trailer.
   const testing::pe_stub_shape shape{false, 0x40, 0, 512};
