@@ -41,11 +41,15 @@ struct entry_record {
   std::uint8_t ctime_prefix = 0;
   std::uint32_t attributes = 0;
   std::uint16_t permissions = 0;   // 0777 at most
+  // Not 0 for an entry that is no file but the dictionary of this id, which
+  // the method-7 entries after it may name.
+  std::uint32_t dictionary_id = 0;
 };
 
 inline constexpr char ARCHIVE_TAG[] = "HFAARC";
 
 class decode_ahead;
+class loaded_dictionaries;
 
 struct archive_handle {
   archive_handle();
@@ -72,6 +76,10 @@ struct archive_handle {
   std::uint16_t header_word_b = 0;
   std::string aux_text;
   std::vector<entry_record> entries;
+  // The dictionary entries, in archive order, kept out of `entries`, and
+  // those decoded so far (archive/reading/archive_dictionaries).
+  std::vector<entry_record> dictionaries;
+  std::unique_ptr<loaded_dictionaries> loaded;
   // Decodes entries ahead of their turn on several threads; made while the
   // catalogue is read for decoding, or else by the first transfer, when more
   // than one thread may decode, and gone before the file.

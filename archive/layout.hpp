@@ -55,6 +55,15 @@ inline constexpr std::uint8_t EXT_ATTRIBUTES = 16;
 inline constexpr std::uint8_t EXT_PERMISSIONS = 0x50;
 inline constexpr char PERMISSIONS_TAG[] = "mode";
 inline constexpr std::uint32_t PERMISSIONS_PAYLOAD_SIZE = sizeof PERMISSIONS_TAG - 1 + 2;
+// A record of our own, which marks an entry that is no file but the
+// dictionary the method-7 entries after it name by its id: the tag "zdic",
+// then the id, 32 bits. Record size 11: 00 0B 51 7A 64 69 63 00 00 80 00 for
+// id 32768.
+inline constexpr std::uint8_t EXT_DICTIONARY = 0x51;
+inline constexpr char DICTIONARY_TAG[] = "zdic";
+inline constexpr std::uint32_t DICTIONARY_PAYLOAD_SIZE = sizeof DICTIONARY_TAG - 1 + 4;
+// The name a dictionary entry carries, for readers that list it.
+inline constexpr char DICTIONARY_ENTRY_NAME[] = "vorn.dictionary";
 
 // The code sets an archive's texts may be stored in.
 inline constexpr bool is_archive_codeset(std::uint8_t codeset) {

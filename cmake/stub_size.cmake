@@ -15,7 +15,7 @@ set(VORN_STUB_HOT_SOURCES
 set(VORN_STUB_SHIPS $<CONFIG:Release,MinSizeRel>)
 
 # The most a shipped stub may weigh, on every platform.
-set(VORN_STUB_SIZE_LIMIT 131072)
+set(VORN_STUB_SIZE_LIMIT 196608)
 
 # The oldest glibc the Linux stub runs with: its imports carry no newer
 # symbol version (platform/posix/old_glibc/ says how).

@@ -14,6 +14,19 @@ namespace vorn {
 
 inline constexpr std::uint8_t METHOD_STORED = 0;
 inline constexpr std::uint8_t METHOD_VOR = 6;
+// zstd frames, which may name a dictionary stored once in the archive.
+inline constexpr std::uint8_t METHOD_ZSTD = 7;
+
+class zstd_dictionary;
+
+// The dictionaries an entry's frames may name by their ids: those the
+// archive holds before the entry.
+class dictionary_lookup {
+ public:
+  virtual ~dictionary_lookup() = default;
+  // The dictionary of `id`, or null where there is none or it is damaged.
+  virtual const zstd_dictionary* find(std::uint32_t id) = 0;
+};
 
 // Progress in permille (0 to 1000) of the entry's compressed bytes consumed.
 using progress_fn = void (*)(unsigned permille, void* user_data);
@@ -47,6 +60,8 @@ struct transfer_context {
   std::uint64_t output_limit = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t produced = 0;
   bool wrong_size = false;
+  // Where method 7 finds the dictionaries its frames name; none without it.
+  dictionary_lookup* dictionaries = nullptr;
 };
 
 // Bytes placed in buffer, 0 when the entry's data is exhausted, -1 on error.

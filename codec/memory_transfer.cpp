@@ -31,6 +31,7 @@ int memory_write(const void* data, int length, transfer_context& context) {
   crc32_update(transfer.crc, bytes, static_cast<std::uint32_t>(length));
   if (transfer.keep_output) transfer.output.insert(transfer.output.end(), bytes, bytes + size);
   transfer.output_size += size;
+  context.produced += size;
   return 1;
 }
 

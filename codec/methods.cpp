@@ -6,6 +6,7 @@
 #include "codec/stored.hpp"
 #include "codec/vor_decoder.hpp"
 #include "codec/vor_stream.hpp"
+#include "codec/zstd_decoder.hpp"
 
 namespace vorn {
 namespace {
@@ -15,9 +16,10 @@ struct method_entry {
   codec_ops ops;
 };
 
-constexpr std::array<method_entry, 2> methods = {{
+constexpr std::array<method_entry, 3> methods = {{
     {METHOD_STORED, {stored_create, stored_destroy, stored_run}},
     {METHOD_VOR, VOR_OPS},
+    {METHOD_ZSTD, ZSTD_OPS},
 }};
 
 }  // namespace
@@ -33,6 +35,7 @@ std::uint64_t most_decoded_size(std::uint8_t method, std::uint32_t compressed_si
   switch (method) {
     case METHOD_STORED: return compressed_size;
     case METHOD_VOR: return vor_most_decoded_size(compressed_size);
+    case METHOD_ZSTD: return zstd_most_decoded_size(compressed_size);
     default: return std::numeric_limits<std::uint64_t>::max();
   }
 }

@@ -16,8 +16,9 @@ namespace {
 constexpr unsigned BLOCKS_PER_WORKER = 4;
 
 struct block_job final : parallel_decoder::decode_job {
-  void decode(vor_state& state) override {
-    produced = vor_decode_block(state, payload.data(), length, stored, output.data());
+  void decode(worker_states& states) override {
+    produced = vor_decode_block(*static_cast<vor_state*>(states.vor.get()), payload.data(), length,
+                                stored, output.data());
   }
 
   std::vector<std::uint8_t> payload = std::vector<std::uint8_t>(VOR_BLOCK_SIZE);
@@ -36,12 +37,12 @@ int decode_alone(read_fn read, write_fn write, transfer_context& context) {
   return vor_run(state.get(), read, write, context);
 }
 
-// Makes states in `states` (room for `count`), the first ones first, until
-// memory runs short; how many it made.
-unsigned make_states(codec_state* states, unsigned count) {
+// Makes VOR states in `states` (room for `count`), the first ones first,
+// until memory runs short; how many it made.
+unsigned make_states(worker_states* states, unsigned count) {
   unsigned made = 0;
   if (states != nullptr) {
-    while (made < count && states[made].create(VOR_OPS) == OK) ++made;
+    while (made < count && states[made].vor.create(VOR_OPS) == OK) ++made;
   }
   return made;
 }
@@ -50,10 +51,10 @@ unsigned make_states(codec_state* states, unsigned count) {
 
 // As many workers as there are states, and a state for each worker that started.
 parallel_decoder::parallel_decoder(unsigned workers)
-    : states_(new (std::nothrow) codec_state[workers]),
+    : states_(new (std::nothrow) worker_states[workers]),
       pool_(make_states(states_.get(), workers)) {
   if (!states_) return;
-  for (unsigned unused = pool_.size(); unused < workers; ++unused) states_[unused].reset();
+  for (unsigned unused = pool_.size(); unused < workers; ++unused) states_[unused].vor.reset();
 }
 
 parallel_decoder::~parallel_decoder() = default;

@@ -21,6 +21,13 @@
 
 namespace vorn {
 
+// The decoder states of one worker: VOR's, made with the worker, and
+// method 7's, made by the first job that needs it.
+struct worker_states {
+  codec_state vor;
+  codec_state zstd;
+};
+
 class parallel_decoder {
  public:
   // Up to `workers` workers, each with a decoder state of its own: as many
@@ -33,14 +40,12 @@ class parallel_decoder {
   // The contract of vor_run, with the blocks decoded on the workers.
   int run(read_fn read, write_fn write, transfer_context& context);
 
-  // A job that a worker runs with its own decoder state.
+  // A job that a worker runs with its own decoder states.
   class decode_job : public pool_job {
    private:
     friend class parallel_decoder;
-    virtual void decode(vor_state& state) = 0;
-    void run(unsigned worker) final {
-      decode(*static_cast<vor_state*>(decoder_->states_[worker].get()));
-    }
+    virtual void decode(worker_states& states) = 0;
+    void run(unsigned worker) final { decode(decoder_->states_[worker]); }
 
     parallel_decoder* decoder_ = nullptr;
   };
@@ -50,7 +55,7 @@ class parallel_decoder {
   bool workers_all_busy() { return pool_.has_waiting_jobs(); }
 
  private:
-  std::unique_ptr<codec_state[]> states_;
+  std::unique_ptr<worker_states[]> states_;
   worker_pool pool_;  // last, so its threads stop before the states go
 };
 

@@ -5,11 +5,14 @@
 // inside the archive region, each header read in full; the legacy layout
 // with the fields it cannot set left as they are. arc_test must agree with
 // an independent decoding of the same bytes from memory: the stored data
-// taken directly, VOR data through the decoder over a memory transfer, their
-// size and CRC-32 compared with the entry's.
+// taken directly, VOR and method-7 data through the decoder over a memory
+// transfer, method 7's with the dictionary entry of the id a frame names
+// that stands last before the entry, decoded the same way; their size and
+// CRC-32 compared with the entry's.
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_decoder.hpp"
+#include "codec/zstd_decoder.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "platform/text.hpp"
 #include "tests/support/memory_transfer.hpp"
@@ -39,26 +43,71 @@ void record_progress(unsigned permille, void* user_data) {
   static_cast<progress_record*>(user_data)->permille.push_back(permille);
 }
 
-// The result arc_test must give, worked out from the input bytes alone.
-int expected_test_result(std::span<const std::uint8_t> file, const entry_record& entry) {
-  if (entry.method != METHOD_STORED && entry.method != METHOD_VOR) return ERR_NOT_SUPPORTED;
-  // The data run from the end of the header for compressed_size bytes, or
-  // to the end of the file when that comes first.
+// The data run from the end of the header for compressed_size bytes, or
+// to the end of the file when that comes first.
+std::span<const std::uint8_t> data_of(std::span<const std::uint8_t> file, const entry_record& entry) {
   const auto start = static_cast<std::size_t>(entry.header_pos + entry.header_size);
-  std::span<const std::uint8_t> data;
-  if (start < file.size()) {
-    data = file.subspan(start, std::min<std::size_t>(entry.compressed_size, file.size() - start));
+  if (start >= file.size()) return {};
+  return file.subspan(start, std::min<std::size_t>(entry.compressed_size, file.size() - start));
+}
+
+// The data must decode to the size the entry declares, and to its CRC-32.
+bool matches(const entry_record& entry, std::span<const std::uint8_t> decoded) {
+  return decoded.size() == entry.original_size &&
+         crc32_of(decoded.data(), static_cast<std::uint32_t>(decoded.size())) == entry.crc;
+}
+
+// The dictionaries a method-7 entry's frames may name: each dictionary
+// entry's data decoded alone, whole and matching its entry.
+struct dictionaries_before final : dictionary_lookup {
+  std::span<const std::uint8_t> file;
+  const std::vector<entry_record>* dictionaries;
+  std::int64_t header_pos;
+  std::vector<std::unique_ptr<zstd_dictionary>> loaded;
+
+  const zstd_dictionary* find(std::uint32_t id) override {
+    const entry_record* last = nullptr;
+    for (const entry_record& dictionary : *dictionaries) {
+      if (dictionary.header_pos < header_pos && dictionary.dictionary_id == id) last = &dictionary;
+    }
+    const std::span<const std::uint8_t> data = last != nullptr ? data_of(file, *last) : std::span<const std::uint8_t>();
+    if (last == nullptr || last->method != METHOD_ZSTD || last->original_size > ZSTD_DICTIONARY_LIMIT ||
+        data.size() != last->compressed_size) {
+      return nullptr;
+    }
+    testing::memory_transfer transfer(data);
+    transfer.context.output_limit = last->original_size;
+    if (transfer.run(ZSTD_OPS) != OK || !matches(*last, transfer.output)) return nullptr;
+    loaded.push_back(zstd_dictionary::load(std::string(transfer.output.begin(), transfer.output.end()), id));
+    return loaded.back().get();
   }
-  // The data must decode to the size the entry declares, and to its CRC-32.
-  const auto matches = [&entry](std::span<const std::uint8_t> decoded) {
-    return decoded.size() == entry.original_size &&
-           crc32_of(decoded.data(), static_cast<std::uint32_t>(decoded.size())) == entry.crc;
-  };
-  if (entry.method == METHOD_STORED) return matches(data) ? OK : ERR_CRC;
-  constexpr codec_ops VOR_OPS{vor_create, vor_destroy, vor_run};
+};
+
+// The result arc_test must give, worked out from the input bytes alone.
+int expected_test_result(std::span<const std::uint8_t> file, const archive_handle& handle,
+                         const entry_record& entry) {
+  if (entry.method != METHOD_STORED && entry.method != METHOD_VOR && entry.method != METHOD_ZSTD) {
+    return ERR_NOT_SUPPORTED;
+  }
+  const std::span<const std::uint8_t> data = data_of(file, entry);
+  if (entry.method == METHOD_STORED) return matches(entry, data) ? OK : ERR_CRC;
   testing::memory_transfer transfer(data);
-  if (transfer.run(VOR_OPS) != OK) return ERR_CRC;
-  return matches(transfer.output) ? OK : ERR_CRC;
+  transfer.context.output_limit = entry.original_size;
+  int result = OK;
+  if (entry.method == METHOD_VOR) {
+    result = transfer.run(VOR_OPS);
+  } else {
+    // Data that cannot decode to the declared size are not decoded at all.
+    if (entry.original_size > zstd_most_decoded_size(entry.compressed_size)) return ERR_CRC;
+    dictionaries_before lookup;
+    lookup.file = file;
+    lookup.dictionaries = &handle.dictionaries;
+    lookup.header_pos = entry.header_pos;
+    transfer.context.dictionaries = &lookup;
+    result = transfer.run(ZSTD_OPS);
+    if (result == ERR_NOT_SUPPORTED) return result;
+  }
+  return result == OK && matches(entry, transfer.output) ? OK : ERR_CRC;
 }
 
 void check_catalogue(const archive_handle& handle, std::int64_t file_size) {
@@ -103,10 +152,12 @@ void check_tests(archive_handle& handle, std::span<const std::uint8_t> file) {
   for (const entry_record& entry : handle.entries) {
     progress_record progress;
     const int result = arc_test(&handle, entry, record_progress, &progress);
-    FUZZ_CHECK(result == expected_test_result(file, entry));
+    FUZZ_CHECK(result == expected_test_result(file, handle, entry));
     // A second test reads the same bytes, wherever the first left the file.
     FUZZ_CHECK(arc_test(&handle, entry, nullptr, nullptr) == result);
-    if (result == ERR_NOT_SUPPORTED) {
+    // A method without a decoder is refused before any progress; method 7
+    // refuses a frame above its limits on the way.
+    if (result == ERR_NOT_SUPPORTED && entry.method != METHOD_ZSTD) {
       FUZZ_CHECK(progress.permille.empty());
       continue;
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "archive/writing/writer.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
+#include "codec/zstd_decoder.hpp"
+#include "codec/zstd_encoder.hpp"
+#include "codec/zstd_training.hpp"
 #include "platform/text.hpp"
 #include "tests/support/image_edit.hpp"
 #include "tests/support/legacy_builder.hpp"
@@ -207,6 +211,58 @@ void write_command_line_seeds(const fs::path& corpus) {
 }  // namespace
 }  // namespace vorn
 
+namespace vorn {
+namespace {
+
+// Inputs of zstd_decoder: [u16 dictionary length][dictionary][u32 declared
+// size][frames].
+std::string zstd_input(const std::string& dictionary, std::uint32_t declared, const std::string& frames) {
+  std::string input;
+  input.push_back(static_cast<char>(dictionary.size() >> 8));
+  input.push_back(static_cast<char>(dictionary.size() & 0xFF));
+  input += dictionary;
+  for (int shift = 24; shift >= 0; shift -= 8) input.push_back(static_cast<char>(declared >> shift));
+  return input + frames;
+}
+
+void write_zstd_seeds(const std::filesystem::path& corpus) {
+  zstd_samples samples;
+  for (int i = 0; i < 64; ++i) {
+    const std::string sample = "#include <header" + std::to_string(i % 7) + ".h>\n" +
+                               repeated("int function_" + std::to_string(i) + "(void);\n", 200);
+    samples.bytes += sample;
+    samples.sizes.push_back(sample.size());
+  }
+  const std::string dictionary = train_zstd_dictionary(samples, 8192, ZSTD_FIRST_DICTIONARY_ID, 6);
+  const std::string data = "#include <header3.h>\n" + repeated("int function_9(void);\n", 900);
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+  const zstd_encoding_dictionary prepared(dictionary, 6);
+  std::vector<std::uint8_t> with_dictionary, alone;
+  zstd_encoder(6).encode(bytes, &prepared, with_dictionary);
+  zstd_encoder(6).encode(bytes, nullptr, alone);
+  const auto size = static_cast<std::uint32_t>(data.size());
+  write_seed(corpus, "zstd_decoder", "dictionary", zstd_input(dictionary, size, as_string(with_dictionary)));
+  write_seed(corpus, "zstd_decoder", "alone", zstd_input("", size, as_string(alone)));
+  write_seed(corpus, "zstd_decoder", "two-frames",
+             zstd_input(dictionary, 2 * size, as_string(alone) + as_string(with_dictionary)));
+  std::string damaged = dictionary;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x40);
+  write_seed(corpus, "zstd_decoder", "damaged-dictionary",
+             zstd_input(damaged, size, as_string(with_dictionary)));
+  std::string wrong_id = dictionary;
+  wrong_id[4] = static_cast<char>(wrong_id[4] ^ 1);
+  write_seed(corpus, "zstd_decoder", "dictionary-of-another-id",
+             zstd_input(wrong_id, size, as_string(with_dictionary)));
+  write_seed(corpus, "zstd_decoder", "declared-smaller", zstd_input("", size - 1, as_string(alone)));
+  write_seed(corpus, "zstd_decoder", "declared-larger", zstd_input("", size + 1000, as_string(alone)));
+  std::vector<std::uint8_t> large;
+  zstd_encoder(3).encode(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), 40000), nullptr, large);
+  write_seed(corpus, "zstd_decoder", "cut-short", zstd_input("", 40000, as_string(large).substr(0, 30)));
+}
+
+}  // namespace
+}  // namespace vorn
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_seeds <corpus directory>\n");
@@ -219,5 +275,6 @@ int main(int argc, char** argv) {
   vorn::write_archive_seeds(corpus, "extract");
   vorn::write_hostile_seeds(corpus);
   vorn::write_command_line_seeds(corpus);
+  vorn::write_zstd_seeds(corpus);
   return 0;
 }

@@ -3,7 +3,7 @@
 // VORN_FAULT_INJECTION). Three kinds of call are counted, each on its own:
 // the calls into the system of the POSIX backend (every one that can fail
 // asks fail_here first), the allocations of memory (operator new and the
-// decoder's state) and the starts of threads. Once armed for one kind,
+// decoders' states: VOR's, zstd's contexts) and the starts of threads. Once armed for one kind,
 // that kind's calls are counted from 1, and the one with the armed number
 // fails (and, when armed onward, every later one too) with the armed error
 // number instead of reaching the system, as if the system had refused it.

@@ -11,7 +11,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
 step() { printf '\n%s$ %s%s\n' "$bold" "$*" "$plain"; }
 
-scripts/install-deps.sh cmake make g++ libcli11-dev  # what the demo needs, no more
+scripts/install-deps.sh cmake make g++ libcli11-dev libzstd-dev dpkg-dev  # what the demo needs, no more
 echo "Building in build/native (a few minutes the first time)..."
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
 cmake --build build/native -j "$jobs" >/dev/null

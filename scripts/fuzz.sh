@@ -30,7 +30,7 @@ fi
 # line of text for the converters.
 max_len() {
   case $1 in
-    vor_decoder | vor_round_trip) echo 70000 ;;
+    vor_decoder | vor_round_trip | zstd_decoder) echo 70000 ;;
     archive_open | extract) echo 16384 ;;
     command_line) echo 512 ;;
     *) echo 4096 ;;

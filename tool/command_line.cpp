@@ -26,11 +26,14 @@ constexpr codeset_choice CODESETS[] = {
 struct method_choice {
   const char* name;
   method_policy method;
+  std::uint8_t compression;
 };
 
+// Each stored where it would not come out smaller.
 constexpr method_choice METHODS[] = {
-    {"vor", method_policy::smallest},  // stored where VOR would not come out smaller
-    {"stored", method_policy::stored},
+    {"zstd", method_policy::smallest, METHOD_ZSTD},
+    {"vor", method_policy::smallest, METHOD_VOR},
+    {"stored", method_policy::stored, METHOD_ZSTD},
 };
 
 // The names an option takes, for CLI11's check.
@@ -48,9 +51,9 @@ const Choice& chosen(const Choice (&choices)[count], const std::string& name) {
                        [&](const Choice& choice) { return name == choice.name; });
 }
 
-// -0 stores; -1 to -9 say how hard VOR works, mapped to the levels its
-// encoder has: the greedy one up to -6 (the default's number, as in gzip
-// and zip), the smallest from -7 on.
+// -0 stores; -1 to -9 say how hard zstd works (archive/writing/zstd_levels),
+// or VOR, mapped to the levels its encoder has: the greedy one up to -6 (the
+// default's number, as in gzip and zip), the smallest from -7 on.
 constexpr int STORED_LEVEL = 0;
 constexpr int LAST_GREEDY_LEVEL = 6;
 constexpr int MAX_LEVEL = 9;
@@ -58,7 +61,7 @@ constexpr const char* FIRST_LEVEL_FLAG = "-0";
 
 // What the options that take names or exclude each other were given.
 struct given_values {
-  std::string method = "vor";
+  std::string method = "zstd";
   int level = -1;  // none given
   std::string codeset = "utf8";
   bool quiet = false;
@@ -170,14 +173,13 @@ void add_writing_options(CLI::App& command, tool_options& options, given_values&
   command.add_option("--prefix", options.prefix, "record every name below the directories P")
       ->option_text("P/");
   add_exclude_options(command, options);
-  command.add_option("-m,--method", given.method, "compression: vor (the default) or stored")
+  command.add_option("-m,--method", given.method, "compression: zstd (the default), vor or stored")
       ->check(CLI::IsMember(names_of(METHODS)))
-      ->option_text("vor|stored");
+      ->option_text("zstd|vor|stored");
   for (int level = STORED_LEVEL; level <= MAX_LEVEL; ++level) {
     CLI::Option* flag = command.add_flag_callback(
         "-" + std::to_string(level), [&given, level] { given.level = level; },
-        level == STORED_LEVEL ? "-0 stores; -1 to -6 VOR's fast level (the default), -7 to -9 its smallest"
-                              : "");
+        level == STORED_LEVEL ? "-0 stores; -1 fastest to -9 smallest, -6 the default" : "");
     flag->trigger_on_parse();  // the last one given counts
   }
   command.add_option("--codeset", given.codeset, "code set of the names (default utf8)")
@@ -396,6 +398,7 @@ class command_line_parser {
       return refused("an empty FILE names no file", command_);
     }
     options.method = chosen(METHODS, given_.method).method;
+    options.compression = chosen(METHODS, given_.method).compression;
     if (given_.level >= 0) {
       const CLI::Option* method = command_->get_option_no_throw("--method");
       const bool stored = given_.level == STORED_LEVEL;
@@ -406,6 +409,7 @@ class command_line_parser {
       }
       if (stored) options.method = method_policy::stored;
       options.level = given_.level <= LAST_GREEDY_LEVEL ? vor_level::greedy : vor_level::smallest;
+      if (!stored) options.zstd_level = static_cast<unsigned>(given_.level);
     }
     options.codeset = chosen(CODESETS, given_.codeset).codeset;
     options.talk = given_.quiet     ? verbosity::quiet

@@ -39,7 +39,9 @@ struct tool_options {
   std::vector<std::string> exclude_files;  // --exclude-from FILE, every command
   bool json = false;                       // list: --json
   method_policy method = method_policy::smallest;
-  vor_level level = vor_level::greedy;     // sfx, create: -1 to -9
+  std::uint8_t compression = METHOD_ZSTD;  // sfx, create: -m zstd or vor
+  vor_level level = vor_level::greedy;     // sfx, create: -1 to -9, for VOR
+  unsigned zstd_level = DEFAULT_LEVEL;     // and for zstd
   std::uint8_t codeset = CODESET_UTF8;
   unsigned threads = 0;            // 0: one per hardware thread
   verbosity talk = verbosity::normal;

@@ -24,6 +24,7 @@ bool is_read_only(const entry_record& entry) {
 std::string method_name(std::uint8_t method) {
   if (method == METHOD_STORED) return "stored";
   if (method == METHOD_VOR) return "vor";
+  if (method == METHOD_ZSTD) return "zstd";
   std::string name = "m";
   name += std::to_string(method);
   return name;

@@ -282,6 +282,8 @@ int run_make_command(const tool_options& options, const std::string& program) {
     writer.codeset = options.codeset;
     writer.method = options.method;
     writer.level = options.level;
+    writer.compression = options.compression;
+    writer.zstd = zstd_level(options.zstd_level);
     writer.threads = options.threads == 0 ? hardware_threads() : options.threads;
     std::optional<progress_bar> bar;
     start_progress(bar, options);

@@ -72,12 +72,13 @@ write_ahead::~write_ahead() { abandon(); }
 bool write_ahead::full() const { return started_.size() >= MOST_OWED; }
 
 // Stored data are read on the writer, by positional reads that leave the
-// archive's position alone; VOR data must have been decoded ahead.
+// archive's position alone; VOR and method-7 data must have been decoded
+// ahead.
 bool write_ahead::start(const extraction& step, const entry_record& entry, std::size_t turn) {
   if (!writers_ || entry.is_dir || !step.ready_for_writer()) return false;
   std::unique_ptr<decode_ahead::decoded_entry> decoded;
   decode_ahead* workers = nullptr;
-  if (entry.method == METHOD_VOR) {
+  if (entry.method == METHOD_VOR || entry.method == METHOD_ZSTD) {
     workers = decoding_workers(handle_, true);
     if (workers == nullptr) return false;
     decoded = workers->claim(entry, true);

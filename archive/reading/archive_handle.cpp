@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive/archive.hpp"
+#include "archive/reading/archive_dictionaries.hpp"
 #include "archive/reading/catalogue.hpp"
 #include "archive/reading/decode_ahead.hpp"
 #include "archive/reading/header_reader.hpp"
@@ -18,9 +19,11 @@ namespace {
 
 constexpr std::uint32_t KNOWN_FLAGS = ARC_READ_ONLY | ARC_CREATE | ARC_DENY_WRITE | ARC_MODE_256;
 
-bool any_vor_entry(const std::vector<entry_record>& entries, std::size_t from) {
+bool any_decoded_entry(const std::vector<entry_record>& entries, std::size_t from) {
   return std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end(),
-                     [](const entry_record& entry) { return entry.method == METHOD_VOR; });
+                     [](const entry_record& entry) {
+                       return entry.method == METHOD_VOR || entry.method == METHOD_ZSTD;
+                     });
 }
 
 // Entries to be tested or extracted in their order start decoding on the
@@ -33,7 +36,7 @@ struct early_decoding {
   static void entries_read(archive_handle& handle, std::size_t first, bool stub_ok, void* self) {
     auto& early = *static_cast<early_decoding*>(self);
     if (!stub_ok) return;
-    if (early.workers == nullptr && any_vor_entry(handle.entries, first)) {
+    if (early.workers == nullptr && any_decoded_entry(handle.entries, first)) {
       early.workers = decoding_workers(handle, early.keep_bytes);
     }
     if (early.workers != nullptr) early.workers->schedule_read_entries();
@@ -54,6 +57,7 @@ bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
   handle.ahead.reset();
   handle.fallback.step_down(fallback::alone);
   std::vector<entry_record>().swap(handle.entries);
+  std::vector<entry_record>().swap(handle.dictionaries);
   handle.all_known = 1;
   return read_catalogue(handle);
 }

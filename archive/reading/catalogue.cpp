@@ -1,5 +1,8 @@
 #include "archive/reading/catalogue.hpp"
 
+#include <memory>
+
+#include "archive/reading/archive_dictionaries.hpp"
 #include "archive/reading/current_layout.hpp"
 #include "archive/reading/header_reader.hpp"
 #include "archive/reading/legacy_layout.hpp"
@@ -28,11 +31,13 @@ bool read_catalogue(archive_handle& handle, entries_read_fn on_read, void* conte
     read_current_archive_header(handle, reader);
   }
   const auto read_entries = handle.legacy ? read_legacy_entries : read_current_entries;
+  handle.loaded = std::make_unique<loaded_dictionaries>();
   std::size_t step = FIRST_ENTRIES;
   for (bool more = true; more;) {
     const std::size_t before = handle.entries.size();
     more = read_entries(handle, reader, step);
     step = ENTRIES_PER_STEP;
+    handle.loaded->take_new(handle.dictionaries);
     if (on_read != nullptr) on_read(handle, before, stub_ok, context);
   }
   return stub_ok;

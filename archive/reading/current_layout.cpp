@@ -36,6 +36,21 @@ bool read_permissions(header_reader& reader, std::uint32_t payload, entry_record
   return true;
 }
 
+// Reads (or passes over) the payload of an EXT_DICTIONARY record; false
+// when it is not ours.
+bool read_dictionary_mark(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  if (payload != DICTIONARY_PAYLOAD_SIZE) {
+    reader.skip(payload);
+    return false;
+  }
+  unsigned char bytes[DICTIONARY_PAYLOAD_SIZE];
+  read_exact(reader, bytes, sizeof bytes);
+  constexpr std::size_t tag_size = sizeof DICTIONARY_TAG - 1;
+  if (std::memcmp(bytes, DICTIONARY_TAG, tag_size) != 0) return false;
+  entry.dictionary_id = load_be32(bytes + tag_size);
+  return true;
+}
+
 }  // namespace
 
 void read_coded_string(std::uint8_t codeset, std::uint32_t length, header_reader& reader,
@@ -85,6 +100,7 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
   entry.dir.clear();
   entry.aux_text.clear();
   entry.ext_flags = 0;
+  entry.dictionary_id = 0;
   const std::uint16_t records_size =
       read_extension_chain(reader, record_size, [&](std::uint8_t type, std::uint32_t payload) {
         // Times and attributes have fixed payloads, read whatever size the record claims.
@@ -111,6 +127,9 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
             break;
           case EXT_PERMISSIONS:
             if (!read_permissions(reader, payload, entry)) all_known = false;
+            break;
+          case EXT_DICTIONARY:
+            if (!read_dictionary_mark(reader, payload, entry)) all_known = false;
             break;
           default:
             reader.skip(payload);
@@ -171,8 +190,9 @@ bool read_current_entries(archive_handle& handle, header_reader& reader, std::si
     if (reader.position() >= handle.archive_end) return false;
     entry_record entry;
     if (!read_entry_header(handle.codeset, reader, entry)) handle.all_known = 0;
-    handle.entries.push_back(std::move(entry));
-    reader.skip(handle.entries.back().compressed_size);
+    const std::uint32_t compressed_size = entry.compressed_size;
+    (entry.dictionary_id != 0 ? handle.dictionaries : handle.entries).push_back(std::move(entry));
+    reader.skip(compressed_size);
   }
   return reader.position() < handle.archive_end;
 }

@@ -5,10 +5,13 @@
 #include <new>
 
 #include "archive/archive.hpp"
+#include "archive/reading/archive_dictionaries.hpp"
 #include "archive/result_code.hpp"
 #include "codec/memory_transfer.hpp"
 #include "codec/transfer.hpp"
 #include "codec/vor_decoder.hpp"
+#include "codec/zstd_decoder.hpp"
+#include "codec/zstd_parallel.hpp"
 #include "concurrency/worker_pool.hpp"
 
 namespace vorn {
@@ -26,10 +29,30 @@ constexpr std::size_t AHEAD_ENTRIES = 2048;
 // (the archiver fills every block but the last); an entry of smaller blocks
 // waits for its turn.
 constexpr std::uint32_t SMALLEST_AVERAGE_WRITE = 4096;
+// What each worker's method-7 state is charged for once: the frames our
+// writer makes.
+constexpr std::uint64_t KEPT_ZSTD_FRAME = 1u << 20;
 
 bool worth_decoding_ahead(const entry_record& entry) {
-  return !entry.is_dir && entry.method == METHOD_VOR &&
+  return !entry.is_dir && (entry.method == METHOD_VOR || entry.method == METHOD_ZSTD) &&
          std::uint64_t{entry.compressed_size} + entry.original_size <= AHEAD_ENTRY_LIMIT;
+}
+
+// What a method-7 entry's frames may take of a state beyond its share. No
+// frame decodes to more than the entry's size.
+std::uint64_t zstd_state_growth(const entry_record& entry) {
+  if (entry.method != METHOD_ZSTD || entry.original_size <= KEPT_ZSTD_FRAME) return 0;
+  return zstd_state_size(entry.original_size) - zstd_state_size(KEPT_ZSTD_FRAME);
+}
+
+// Runs a method-7 entry's data on `state`, made first where it is not; a
+// result code.
+int run_zstd(codec_state& state, read_fn read, write_fn write, transfer_context& context) {
+  if (state.get() == nullptr) {
+    const int created = state.create(ZSTD_OPS);
+    if (created != OK) return created;
+  }
+  return zstd_run(state.get(), read, write, context);
 }
 
 // What a buffer for `size` bytes holds: the next power of two.
@@ -62,16 +85,18 @@ decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes) {
 }
 
 decode_ahead::decoded_entry::decoded_entry(std::size_t entry_index, const entry_record& record,
-                                           file_handle& archive, bool keep_bytes)
+                                           archive_handle& archive, bool keep_bytes)
     : index(entry_index),
+      method(record.method),
+      header_pos(record.header_pos),
       data_position(vorn::data_position(record)),
       compressed_size(record.compressed_size),
       original_size(record.original_size),
-      file(archive) {
+      handle(archive) {
   transfer.keep_output = keep_bytes;
 }
 
-void decode_ahead::decoded_entry::decode(vor_state& state) {
+void decode_ahead::decoded_entry::decode(worker_states& states) {
   try {
     input.reserve(buffer_capacity(compressed_size));
     if (transfer.keep_output) transfer.output.reserve(buffer_capacity(original_size));
@@ -83,8 +108,8 @@ void decode_ahead::decoded_entry::decode(vor_state& state) {
   std::size_t filled = 0;
   while (filled < input.size()) {
     const std::size_t wanted = std::min<std::size_t>(input.size() - filled, 1u << 30);
-    const int count = file.read_at(input.data() + filled, static_cast<int>(wanted),
-                                   data_position + static_cast<std::int64_t>(filled));
+    const int count = handle.file.read_at(input.data() + filled, static_cast<int>(wanted),
+                                          data_position + static_cast<std::int64_t>(filled));
     if (count < 0) return;
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
@@ -97,8 +122,24 @@ void decode_ahead::decoded_entry::decode(vor_state& state) {
   transfer_context context;
   context.compressed_size = compressed_size;
   context.user_data = &transfer;
-  result = vor_run(&state, memory_read, memory_write, context);
-  usable = !transfer.refused;
+  if (method == METHOD_VOR) {
+    result = vor_run(states.vor.get(), memory_read, memory_write, context);
+    usable = !transfer.refused;
+  } else {
+    // The lengths and the CRC-32 are the adapters', as they are at the turn.
+    context.output_limit = original_size;
+    entry_dictionaries dictionaries(handle, header_pos);
+    context.dictionaries = &dictionaries;
+    result = run_zstd(states.zstd, memory_read, memory_write, context);
+    // Memory that ran short here may be had at the entry's turn; a frame
+    // larger than the entry is refused there, where the size is judged.
+    usable = !transfer.refused && !context.wrong_size && result != ERR_NO_MEMORY &&
+             !dictionaries.short_of_memory();
+    if (states.zstd.get() != nullptr &&
+        zstd_state_memory(states.zstd.get()) > zstd_state_size(KEPT_ZSTD_FRAME)) {
+      states.zstd.reset();
+    }
+  }
   final_consumed = context.consumed;
 }
 
@@ -154,19 +195,26 @@ bool decode_ahead::schedule(std::size_t index) {
   const std::uint64_t charge =
       buffer_capacity(entry.compressed_size) + buffer_capacity(output_size) +
       writes_room(entry.original_size) * sizeof(memory_transfer::recorded_write) +
-      sizeof(decoded_entry);
+      sizeof(decoded_entry) + zstd_state_growth(entry);
+  // A worker makes its method-7 state at the first such entry it takes:
+  // there are never more states than method-7 entries scheduled.
+  const std::uint64_t states_charge =
+      entry.method == METHOD_ZSTD && zstd_states_charged_ < decoder_.workers()
+          ? zstd_state_size(KEPT_ZSTD_FRAME)
+          : 0;
   // Spare buffers are taken before room is made, so that none is freed that
   // this entry could use.
   buffer input = take_buffer(entry.compressed_size);
   buffer output = take_buffer(output_size);
-  if (make_room(charge)) {
+  if (make_room(charge + states_charge)) {
     try {
-      auto decoded = std::make_unique<decoded_entry>(index, entry, handle_.file, keep_bytes_);
+      auto decoded = std::make_unique<decoded_entry>(index, entry, handle_, keep_bytes_);
       decoded->input = std::move(input);
       decoded->transfer.output = std::move(output);
       decoded->charge = charge;
       ahead_.push_back(std::move(decoded));
-      window_bytes_ += charge;
+      window_bytes_ += charge + states_charge;
+      if (states_charge > 0) ++zstd_states_charged_;
       decoder_.submit(*ahead_.back());
       return true;
     } catch (const std::bad_alloc&) {
@@ -212,12 +260,19 @@ std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_rec
   const auto& entries = handle_.entries;
   const auto index = static_cast<std::size_t>(&entry - entries.data());
   // Nothing decoded ahead this far (the first entry of a walk, or one past
-  // what the window reached): an entry whose data fit one block, which one
-  // worker decodes either way, joins the window itself, so that the workers
-  // take it and the entries after it at once. A longer one is decoded at its
-  // turn, its blocks side by side, before the window fills the queue.
-  if (next_to_schedule_ <= index && entry.compressed_size <= VOR_HEADER_SIZE + VOR_BLOCK_SIZE) {
-    schedule_from(index);
+  // what the window reached): a VOR entry whose data fit one block, which
+  // one worker decodes either way, joins the window itself, so that the
+  // workers take it and the entries after it at once; a method-7 entry of
+  // one frame is decoded by this thread at its turn, while the workers
+  // start on the entries after it. A longer one is decoded at its turn, its
+  // blocks or frames side by side, before the window fills the queue.
+  if (next_to_schedule_ <= index) {
+    if (entry.method == METHOD_ZSTD && entry.original_size <= KEPT_ZSTD_FRAME) {
+      schedule_from(index + 1);
+    } else if (entry.method == METHOD_VOR &&
+               entry.compressed_size <= VOR_HEADER_SIZE + VOR_BLOCK_SIZE) {
+      schedule_from(index);
+    }
   }
 
   // Entries passed over (skipped, refused) are dropped.
@@ -236,14 +291,24 @@ std::unique_ptr<decode_ahead::decoded_entry> decode_ahead::claim(const entry_rec
   return decoded;
 }
 
+int decode_ahead::run_zstd_here(const entry_record& entry, write_fn write,
+                                transfer_context& context) {
+  if (entry.original_size > KEPT_ZSTD_FRAME) return zstd_run_parallel(decoder_, transfer_read, write, context);
+  return run_zstd(zstd_here_, transfer_read, write, context);
+}
+
 int decode_ahead::run(const entry_record& entry, write_fn write, transfer_context& context) {
   const auto& entries = handle_.entries;
   const bool in_catalogue = &entry >= entries.data() && &entry < entries.data() + entries.size();
-  if (!in_catalogue) return decoder_.run(transfer_read, write, context);
+  const bool zstd = entry.method == METHOD_ZSTD;
+  if (!in_catalogue) {
+    return zstd ? run_zstd_here(entry, write, context) : decoder_.run(transfer_read, write, context);
+  }
   std::unique_ptr<decoded_entry> decoded = claim(entry, !context.lengths_only);
   if (!decoded) {
-    // Decoded now, its blocks side by side.
-    const int result = decoder_.run(transfer_read, write, context);
+    // Decoded now, its blocks or frames side by side.
+    const int result =
+        zstd ? run_zstd_here(entry, write, context) : decoder_.run(transfer_read, write, context);
     top_up_from(static_cast<std::size_t>(&entry - entries.data()) + 1);
     return result;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "archive/reading/archive_dictionaries.hpp"
 #include "archive/reading/decode_ahead.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
@@ -30,9 +31,12 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
 
   // The runner: the decoding workers, which keep decoder states of their
   // own, or the method's operations on a state made for this entry.
-  decode_ahead* workers = possible && entry.method == METHOD_VOR && decode_threads() > 1
+  const bool decoded_ahead = entry.method == METHOD_VOR || entry.method == METHOD_ZSTD;
+  decode_ahead* workers = possible && decoded_ahead && decode_threads() > 1
                               ? decoding_workers(handle, !context.lengths_only)
                               : nullptr;
+  entry_dictionaries dictionaries(handle, entry.header_pos);
+  context.dictionaries = &dictionaries;
   codec_state state;
   if (possible && workers == nullptr) {
     const int created = state.create(*ops);
@@ -51,7 +55,10 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
   if (!possible || (result == OK && context.produced != entry.original_size)) {
     context.wrong_size = true;
   }
-  return context.wrong_size ? ERR_CRC : result;
+  context.dictionaries = nullptr;
+  if (context.wrong_size) return ERR_CRC;
+  // A dictionary that memory could not be had for is not a damaged one.
+  return result != OK && dictionaries.short_of_memory() ? ERR_NO_MEMORY : result;
 }
 
 bool declared_size_possible(const entry_record& entry) {

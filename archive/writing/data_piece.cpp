@@ -26,17 +26,24 @@ bool lacked_descriptor(const std::exception_ptr& failure) {
 
 }  // namespace
 
-data_piece::data_piece(const writer_entry& entry, std::uint64_t planned, bool encode)
-    : entry_(&entry), planned_(planned), encode_(encode) {}
+data_piece::data_piece(const writer_entry& entry, std::uint64_t planned, piece_encoding encoding)
+    : entry_(&entry), planned_(planned), encoding_(encoding) {}
 
 data_piece::data_piece(const writer_entry& entry, const source_reader& source, std::uint64_t offset,
-                       std::size_t planned, bool last, bool encode)
+                       std::size_t planned, bool last, piece_encoding encoding)
     : entry_(&entry), source_(&source), offset_(offset), planned_(planned), last_(last),
-      encode_(encode) {}
+      encoding_(encoding) {}
 
 data_piece::data_piece(const writer_entry& entry, std::exception_ptr failure)
     : entry_(&entry), reads_(false), failure_(std::move(failure)) {
   if (failure_ && lacked_descriptor(failure_)) fallback_.step_down(fallback::at_its_turn);
+}
+
+const zstd_encoding_dictionary* data_piece::dictionary() const {
+  if (encoding_.dictionary == nullptr) return nullptr;
+  // The job was submitted before the piece, so it runs already or is done.
+  const_cast<dictionary_job*>(encoding_.dictionary)->wait();
+  return encoding_.dictionary->dictionary();
 }
 
 bool data_piece::as_planned() const {
@@ -55,13 +62,17 @@ void data_piece::work(piece_workshop& workshop, unsigned worker) {
     }
     if (!as_planned()) return;
     if (whole()) crc_ = crc32_of(raw_.data(), static_cast<std::uint32_t>(raw_.size()));
-    if (encode_) {
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(raw_.data()), raw_.size());
+    if (encoding_.method == METHOD_VOR) {
       // A stored block, the largest, takes its header beyond its bytes.
       std::unique_ptr<vor_encoder>& encoder = workshop.encoders[worker];
       if (!encoder) encoder = std::make_unique<vor_encoder>(workshop.level);
       encoded_.reserve(raw_.size() + (raw_.size() / VOR_BLOCK_SIZE + 1) * VOR_HEADER_SIZE);
-      encoder->encode(
-          std::span(reinterpret_cast<const std::uint8_t*>(raw_.data()), raw_.size()), encoded_);
+      encoder->encode(bytes, encoded_);
+    } else if (encoding_.method == METHOD_ZSTD) {
+      std::unique_ptr<zstd_encoder>& encoder = workshop.zstd_encoders[worker];
+      if (!encoder) encoder = std::make_unique<zstd_encoder>(workshop.zstd_level);
+      encoder->encode(bytes, dictionary(), encoded_);
     }
   } catch (const std::bad_alloc&) {
     fallback_.step_down(fallback::alone);

@@ -18,34 +18,46 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/writing/dictionary_job.hpp"
 #include "archive/writing/source_reader.hpp"
 #include "archive/writing/writer_entry.hpp"
 #include "codec/vor_encoder.hpp"
+#include "codec/zstd_encoder.hpp"
 #include "concurrency/fallback_ladder.hpp"
 #include "concurrency/worker_pool.hpp"
 
 namespace vorn {
 
-// What the pieces of one archive share: an encoder for each worker, made
-// on its first piece, and whether the writer has given up, so that pieces
-// still queued do nothing.
+// What the pieces of one archive share: encoders for each worker, made on
+// its first piece, and whether the writer has given up, so that pieces still
+// queued do nothing.
 struct piece_workshop {
-  piece_workshop(unsigned workers, vor_level chosen) : level(chosen), encoders(workers) {}
+  piece_workshop(unsigned workers, vor_level chosen, int zstd_chosen)
+      : level(chosen), zstd_level(zstd_chosen), encoders(workers), zstd_encoders(workers) {}
 
   vor_level level;
+  int zstd_level;
   std::vector<std::unique_ptr<vor_encoder>> encoders;
+  std::vector<std::unique_ptr<zstd_encoder>> zstd_encoders;
   std::atomic<bool> abandoned{false};
+};
+
+// How a piece encodes its bytes: with `method` (stored, VOR or zstd), and
+// for zstd with the dictionary that `dictionary` makes, where not null.
+struct piece_encoding {
+  std::uint8_t method = 0;
+  const dictionary_job* dictionary = nullptr;
 };
 
 class data_piece final : public pool_job {
  public:
   // An entry read whole: `planned` bytes as planned, a byte more read to
   // tell a source that grew.
-  data_piece(const writer_entry& entry, std::uint64_t planned, bool encode);
+  data_piece(const writer_entry& entry, std::uint64_t planned, piece_encoding encoding);
   // Part of a large entry: `planned` bytes from `offset` on (the last part
   // reads a byte more), from the reader that all its parts share.
   data_piece(const writer_entry& entry, const source_reader& source, std::uint64_t offset,
-             std::size_t planned, bool last, bool encode);
+             std::size_t planned, bool last, piece_encoding encoding);
   // A piece with nothing to read: a directory, or the first part of an entry
   // whose source could not be opened (`failure`).
   explicit data_piece(const writer_entry& entry, std::exception_ptr failure = nullptr);
@@ -64,6 +76,9 @@ class data_piece final : public pool_job {
   // False when the source had another size than planned: more data than
   // planned, or a part other than the last that ended short.
   bool as_planned() const;
+
+  // Waits for the dictionary its encoding uses; null without one.
+  const zstd_encoding_dictionary* dictionary() const;
 
   // Valid once the piece has run, without a failure.
   std::string_view raw() const { return raw_; }
@@ -84,7 +99,7 @@ class data_piece final : public pool_job {
   std::uint64_t offset_ = 0;
   std::uint64_t planned_ = 0;
   bool last_ = true;
-  bool encode_ = false;
+  piece_encoding encoding_;
   bool reads_ = true;
   piece_workshop* workshop_ = nullptr;
 

@@ -5,8 +5,8 @@
 
 namespace vorn {
 
-piece_queue::piece_queue(worker_pool& pool, vor_level level)
-    : workshop_(std::max(pool.size(), 1u), level), pool_(pool) {
+piece_queue::piece_queue(worker_pool& pool, vor_level level, int zstd_level)
+    : workshop_(std::max(pool.size(), 1u), level, zstd_level), pool_(pool) {
   const std::size_t workers = pool_.size();
   max_pieces_ = std::max<std::size_t>(workers * PIECES_PER_WORKER, 1);
   max_held_ = workers * HELD_PER_WORKER;

@@ -24,7 +24,7 @@ class piece_queue {
   static constexpr std::size_t PIECES_PER_WORKER = 64;
   static constexpr std::size_t HELD_PER_WORKER = std::size_t{2} << 20;
 
-  piece_queue(worker_pool& pool, vor_level level);
+  piece_queue(worker_pool& pool, vor_level level, int zstd_level);
   // What is still queued does nothing; every piece is waited for.
   ~piece_queue();
   piece_queue(const piece_queue&) = delete;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "archive/writing/data_piece.hpp"
+#include "archive/writing/dictionary_job.hpp"
 #include "archive/writing/entry_plan.hpp"
 #include "archive/writing/header_encoding.hpp"
 #include "archive/writing/piece_queue.hpp"
@@ -18,6 +19,8 @@
 #include "codec/crc32.hpp"
 #include "codec/vor_encoder.hpp"
 #include "codec/vor_model.hpp"
+#include "codec/zstd_decoder.hpp"
+#include "codec/zstd_encoder.hpp"
 
 namespace vorn {
 namespace {
@@ -28,6 +31,18 @@ namespace {
 // encoded whole. An entry read again in turn (its source changed size)
 // streams through in chunks of a part per thread.
 constexpr std::size_t PART_SIZE = 32 * VOR_BLOCK_SIZE;
+static_assert(PART_SIZE == ZSTD_FRAME_SIZE, "a part of an entry is one frame of method 7");
+
+// The clusters whose dictionaries train ahead of the one being encoded.
+constexpr std::size_t DICTIONARIES_AHEAD = 14;
+
+// The entries of one cluster, [first, end) of the plans, and its dictionary.
+struct cluster {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  std::unique_ptr<dictionary_job> dictionary;  // once started
+  bool written = false;                        // its dictionary entry
+};
 
 std::string_view as_chars(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -58,24 +73,37 @@ class archive_writer {
   archive_writer(byte_sink& sink, const writer_options& options, std::uint64_t total,
                  worker_pool& pool)
       : sink_(sink), options_(options), threads_(std::max(options.threads, 1u)), total_(total),
-        pieces_(pool, options.level) {
+        pool_(pool), pieces_(pool, options.level, options.zstd.level) {
     report();
   }
+  // Pieces that run wait for their dictionaries: those go only after them.
+  ~archive_writer() {
+    pieces_.drop_all();
+    for (const cluster& each : clusters_) {
+      if (each.dictionary) each.dictionary->wait();
+    }
+  }
+  archive_writer(const archive_writer&) = delete;
+  archive_writer& operator=(const archive_writer&) = delete;
 
   // Starts pieces as far ahead as the queue allows, and writes the oldest
   // each time, so that every entry is written in order as soon as it can be.
   // Returns the entries left out, in order, their plans marked.
   std::vector<left_out_entry> write_all(std::vector<planned_entry>& plans) {
+    plan_clusters(plans);
     std::size_t next_entry = 0;  // the entry whose piece comes next
     std::uint64_t next_offset = 0;  // in that entry, when large
     std::deque<planned_entry*> order;  // the entry of each piece started
-    // Lets go of every piece read ahead; the next to start is the entry after `plan`.
-    const auto start_after = [&](const planned_entry& plan) {
+    // Lets go of every piece read ahead; the next to start is entry `next`.
+    const auto start_at = [&](std::size_t next) {
       pieces_.drop_all();
       order.clear();
       sources_.clear();
-      next_entry = static_cast<std::size_t>(&plan - plans.data()) + 1;
+      next_entry = next;
       next_offset = 0;
+    };
+    const auto start_after = [&](const planned_entry& plan) {
+      start_at(static_cast<std::size_t>(&plan - plans.data()) + 1);
     };
     for (;;) {
       while (next_entry < plans.size() &&
@@ -92,7 +120,18 @@ class archive_writer {
       if (pieces_.empty()) return std::move(left_out_);
       planned_entry& plan = *order.front();
       data_piece& piece = pieces_.oldest();
-      if (piece.first()) start_entry();
+      if (piece.first()) {
+        const auto index = static_cast<std::size_t>(&plan - plans.data());
+        if (dictionary_lacked_descriptor(index)) {
+          // Its samples met a want of descriptors that the pieces read ahead
+          // may have caused: with those let go, they are read again alone.
+          start_at(index);
+          clusters_[cluster_of_[index]].dictionary->work_alone();
+          continue;
+        }
+        write_dictionary_before(index);
+        start_entry();
+      }
       try {
         if (piece.fell_back() == fallback::at_its_turn) {
           // The files read ahead may hold the descriptors its open wanted:
@@ -122,6 +161,117 @@ class archive_writer {
     return entry.method.value_or(options_.method);
   }
 
+  // The method an entry's data are encoded with, before stored is chosen
+  // for data that do not shrink.
+  std::uint8_t method_of(const writer_entry& entry) const {
+    switch (policy_of(entry)) {
+      case method_policy::stored: return METHOD_STORED;
+      case method_policy::vor: return METHOD_VOR;
+      case method_policy::smallest: break;
+    }
+    return options_.compression;
+  }
+
+  // Cuts the entries that zstd encodes into clusters, each with its own
+  // dictionary, in order: a cluster ends once its files hold cluster_size
+  // bytes. Nothing here depends on the number of threads.
+  void plan_clusters(const std::vector<planned_entry>& plans) {
+    plans_ = &plans;
+    cluster_of_.assign(plans.size(), NO_CLUSTER);
+    if (options_.compression != METHOD_ZSTD || options_.zstd.dictionary_size == 0) return;
+    std::uint64_t held = 0;
+    for (std::size_t index = 0; index < plans.size(); ++index) {
+      const writer_entry& entry = *plans[index].entry;
+      if (entry.is_dir || method_of(entry) != METHOD_ZSTD || plans[index].data_size == 0) continue;
+      if (clusters_.empty() || held >= options_.zstd.cluster_size) {
+        clusters_.push_back({index, index, nullptr, false});
+        held = 0;
+      }
+      clusters_.back().end = index + 1;
+      cluster_of_[index] = clusters_.size() - 1;
+      held += plans[index].data_size;
+    }
+  }
+
+  // Starts the dictionaries of the clusters up to `last` (and those ahead of
+  // it) that are not started yet; without workers each runs at once.
+  void start_dictionaries(std::size_t last) {
+    const std::size_t end = std::min(clusters_.size(), last + 1 + DICTIONARIES_AHEAD);
+    for (; next_dictionary_ < end; ++next_dictionary_) {
+      cluster& started = clusters_[next_dictionary_];
+      std::vector<const writer_entry*> entries;
+      for (std::size_t index = started.first; index < started.end; ++index) {
+        if (cluster_of_[index] == next_dictionary_) entries.push_back((*plans_)[index].entry);
+      }
+      started.dictionary = std::make_unique<dictionary_job>(
+          std::move(entries), options_.zstd,
+          ZSTD_FIRST_DICTIONARY_ID + static_cast<std::uint32_t>(next_dictionary_));
+      if (pool_.size() == 0) {
+        started.dictionary->work_alone();
+      } else {
+        pool_.submit(*started.dictionary);
+      }
+    }
+  }
+
+  piece_encoding encoding_of(const planned_entry& plan) {
+    const auto index = static_cast<std::size_t>(&plan - plans_->data());
+    piece_encoding encoding{method_of(*plan.entry), nullptr};
+    if (cluster_of_[index] != NO_CLUSTER) {
+      start_dictionaries(cluster_of_[index]);
+      encoding.dictionary = clusters_[cluster_of_[index]].dictionary.get();
+    }
+    return encoding;
+  }
+
+  // Whether entry `index` begins a cluster whose dictionary, not yet written,
+  // could not read its samples for want of a descriptor.
+  bool dictionary_lacked_descriptor(std::size_t index) {
+    if (cluster_of_[index] == NO_CLUSTER) return false;
+    cluster& owner = clusters_[cluster_of_[index]];
+    if (owner.written) return false;
+    owner.dictionary->wait();
+    return owner.dictionary->lacked_descriptor();
+  }
+
+  // Before the first entry of a cluster: the cluster's dictionary entry,
+  // where its samples taught one.
+  void write_dictionary_before(std::size_t index) {
+    if (cluster_of_[index] == NO_CLUSTER) return;
+    cluster& owner = clusters_[cluster_of_[index]];
+    if (owner.written) return;
+    owner.written = true;
+    start_dictionaries(cluster_of_[index]);
+    owner.dictionary->wait();
+    if (owner.dictionary->dictionary() == nullptr) return;
+    writer_entry entry = file_entry(DICTIONARY_ENTRY_NAME, {});
+    planned_entry plan = plan_entry(entry, options_);
+    plan.header.records.push_back({EXT_DICTIONARY, dictionary_mark(owner.dictionary->id())});
+    const std::vector<std::uint8_t>& encoded = owner.dictionary->encoded();
+    set_data_fields(plan, {METHOD_ZSTD, owner.dictionary->original_size(), encoded.size(),
+                           owner.dictionary->crc()});
+    append_header(plan);
+    sink_.append(as_chars(encoded));
+    // The clusters before this one are written: their dictionaries go.
+    for (std::size_t done = 0; done < cluster_of_[index]; ++done) clusters_[done].dictionary.reset();
+  }
+
+  static std::string dictionary_mark(std::uint32_t id) {
+    std::string payload(DICTIONARY_TAG, sizeof DICTIONARY_TAG - 1);
+    append_be32(payload, id);
+    return payload;
+  }
+
+  // The dictionary a plan's data are encoded with on this thread.
+  const zstd_encoding_dictionary* dictionary_of(const planned_entry& plan) {
+    return encoding_of(plan).dictionary != nullptr ? data_dictionary(plan) : nullptr;
+  }
+  const zstd_encoding_dictionary* data_dictionary(const planned_entry& plan) {
+    dictionary_job& job = *clusters_[cluster_of_[static_cast<std::size_t>(&plan - plans_->data())]].dictionary;
+    job.wait();
+    return job.dictionary();
+  }
+
   static std::size_t piece_hold(const planned_entry& plan, std::uint64_t offset) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(plan.data_size - offset, PART_SIZE)) + 1;
   }
@@ -129,13 +279,12 @@ class archive_writer {
   // Starts the piece of `plan` at `offset`; true when it is the entry's last.
   bool start_piece(const planned_entry& plan, std::uint64_t offset) {
     const writer_entry& entry = *plan.entry;
-    const bool encode = policy_of(entry) != method_policy::stored;
     if (entry.is_dir) {
       pieces_.add(std::make_unique<data_piece>(entry));
       return true;
     }
     if (small(plan)) {
-      pieces_.add(std::make_unique<data_piece>(entry, plan.data_size, encode));
+      pieces_.add(std::make_unique<data_piece>(entry, plan.data_size, encoding_of(plan)));
       return true;
     }
     if (offset == 0) {
@@ -151,7 +300,8 @@ class archive_writer {
     }
     const auto planned = static_cast<std::size_t>(std::min<std::uint64_t>(plan.data_size - offset, PART_SIZE));
     const bool last = offset + planned == plan.data_size;
-    pieces_.add(std::make_unique<data_piece>(entry, *sources_.back(), offset, planned, last, encode));
+    pieces_.add(std::make_unique<data_piece>(entry, *sources_.back(), offset, planned, last,
+                                             encoding_of(plan)));
     return last;
   }
 
@@ -175,10 +325,11 @@ class archive_writer {
     const method_policy policy = policy_of(*plan.entry);
     const std::string_view raw = piece.raw();
     const std::vector<std::uint8_t>& encoded = piece.encoded();
-    const bool vor = policy == method_policy::vor ||
-                     (policy == method_policy::smallest && encoded.size() < raw.size());
-    const std::string_view stored = vor ? as_chars(encoded) : raw;
-    set_data_fields(plan, {vor ? METHOD_VOR : METHOD_STORED, raw.size(), stored.size(), piece.crc()});
+    const bool encoded_kept = policy == method_policy::vor ||
+                              (policy == method_policy::smallest && encoded.size() < raw.size());
+    const std::string_view stored = encoded_kept ? as_chars(encoded) : raw;
+    set_data_fields(plan, {encoded_kept ? method_of(*plan.entry) : METHOD_STORED, raw.size(),
+                           stored.size(), piece.crc()});
     append_header(plan);
     sink_.append(stored);
     advance_to(done_ + raw.size());
@@ -193,7 +344,7 @@ class archive_writer {
       parts_ = {};
       parts_.data_start = sink_.position();
       parts_.progress_start = done_;
-      parts_.outcome.method = policy_of(*plan.entry) == method_policy::stored ? METHOD_STORED : METHOD_VOR;
+      parts_.outcome.method = method_of(*plan.entry);
       crc32_init(parts_.crc);
     }
     if (!parts_.read_again && !piece.as_planned()) {
@@ -206,7 +357,8 @@ class archive_writer {
     if (!parts_.read_again) {
       const std::string_view raw = piece.raw();
       crc32_update(parts_.crc, raw.data(), static_cast<std::uint32_t>(raw.size()));
-      const std::string_view stored = parts_.outcome.method == METHOD_VOR ? as_chars(piece.encoded()) : raw;
+      const std::string_view stored =
+          parts_.outcome.method != METHOD_STORED ? as_chars(piece.encoded()) : raw;
       sink_.append(stored);
       parts_.outcome.original_size += raw.size();
       parts_.outcome.compressed_size += stored.size();
@@ -228,7 +380,12 @@ class archive_writer {
     const std::uint64_t data_start = sink_.position();
     reader.restart();
     data_outcome outcome;
-    outcome.method = policy_of(*plan.entry) == method_policy::stored ? METHOD_STORED : METHOD_VOR;
+    outcome.method = method_of(*plan.entry);
+    const zstd_encoding_dictionary* dictionary =
+        outcome.method == METHOD_ZSTD ? dictionary_of(plan) : nullptr;
+    if (outcome.method == METHOD_ZSTD && !zstd_encoder_) {
+      zstd_encoder_ = std::make_unique<zstd_encoder>(options_.zstd.level);
+    }
     std::uint32_t crc = 0;
     crc32_init(crc);
     std::vector<std::uint8_t> encoded;
@@ -238,6 +395,11 @@ class archive_writer {
       if (outcome.method == METHOD_VOR) {
         encoded.clear();
         vor_encode(as_bytes(chunk), encoded, threads_, options_.level);
+        stored = as_chars(encoded);
+      } else if (outcome.method == METHOD_ZSTD) {
+        // Chunks are whole parts, so the frames are those the parts make.
+        encoded.clear();
+        zstd_encoder_->encode(as_bytes(chunk), dictionary, encoded);
         stored = as_chars(encoded);
       }
       sink_.append(stored);
@@ -251,11 +413,11 @@ class archive_writer {
   }
 
   // What a large entry's data come to once all were written as `outcome`
-  // says: stored instead, from a second reading, when VOR did not come out
+  // says: stored instead, from a second reading, when they did not come out
   // smaller and the entry lets it.
   data_outcome settled(const writer_entry& entry, source_reader& reader, std::uint64_t data_start,
                        const data_outcome& outcome) {
-    if (outcome.method != METHOD_VOR) return outcome;
+    if (outcome.method == METHOD_STORED) return outcome;
     if (policy_of(entry) == method_policy::smallest && outcome.compressed_size >= outcome.original_size) {
       sink_.cut(data_start);
       reader.restart();
@@ -264,7 +426,7 @@ class archive_writer {
     // Only a forced VOR stream can be this large: any other falls back to stored.
     if (outcome.compressed_size > MAX_DATA_SIZE) {
       throw writer_error(writer_fault::size_too_large, entry.path,
-                         "the VOR stream would take 4 GiB or more");
+                         "the encoded data would take 4 GiB or more");
     }
     return outcome;
   }
@@ -336,6 +498,8 @@ class archive_writer {
     if (options_.progress) options_.progress(done_, total_);
   }
 
+  static constexpr std::size_t NO_CLUSTER = static_cast<std::size_t>(-1);
+
   byte_sink& sink_;
   const writer_options& options_;
   unsigned threads_;
@@ -348,6 +512,12 @@ class archive_writer {
   std::vector<left_out_entry> left_out_;
   // The readers of the large entries whose parts are started, oldest first.
   std::deque<std::unique_ptr<source_reader>> sources_;
+  worker_pool& pool_;
+  const std::vector<planned_entry>* plans_ = nullptr;
+  std::vector<std::size_t> cluster_of_;  // each plan's cluster, or NO_CLUSTER
+  std::vector<cluster> clusters_;        // their jobs run before the pieces that wait for them
+  std::size_t next_dictionary_ = 0;      // the first cluster whose dictionary is not started
+  std::unique_ptr<zstd_encoder> zstd_encoder_;  // for entries read again on this thread
   piece_queue pieces_;  // last: its pieces end before the readers they use go
 };
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "archive/writing/zstd_levels.hpp"
+#include "codec/codec.hpp"
 #include "codec/vor_encoder.hpp"
 #include "platform/source_status.hpp"
 #include "platform/text.hpp"
@@ -15,7 +17,7 @@
 namespace vorn {
 
 enum class method_policy : std::uint8_t {
-  smallest,  // VOR (method 6), or stored (method 0) when VOR does not come out smaller
+  smallest,  // the options' compression, or stored (method 0) when it does not come out smaller
   stored,    // method 0 always
   vor,       // method 6 always, even when larger (for tests of the decoder)
 };
@@ -70,7 +72,10 @@ struct writer_options {
   std::uint8_t codeset = CODESET_UTF8;  // 1, 2, 17 or 18, for every text
   method_policy method = method_policy::smallest;
   unsigned threads = 1;      // encoding threads (0 counts as 1); the bytes do not depend on it
+  // What `smallest` compresses with: METHOD_VOR or METHOD_ZSTD.
+  std::uint8_t compression = METHOD_VOR;
   vor_level level = vor_level::greedy;  // how hard VOR encoding works
+  zstd_settings zstd = zstd_level(DEFAULT_LEVEL);  // and zstd's
   std::string archive_text;  // stored in the archive header when not empty
   write_progress_fn progress;
 };

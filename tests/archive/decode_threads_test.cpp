@@ -48,9 +48,18 @@ std::size_t data_start(const entry_record& entry) {
   return static_cast<std::size_t>(entry.header_pos) + entry.header_size;
 }
 
+// Each case is built with VOR and with method 7, whose entries name the
+// dictionary stored before the first of them.
+writer_options compressed_with(std::uint8_t method) {
+  writer_options options;
+  options.compression = method;
+  return options;
+}
+
 // many_entries() with entry `index` declaring `declared` of its true size.
-std::string misdeclared(std::size_t index, std::uint32_t (*declared)(std::uint32_t)) {
-  auto image = build_archive(many_entries());
+std::string misdeclared(std::uint8_t method, std::size_t index,
+                        std::uint32_t (*declared)(std::uint32_t)) {
+  auto image = build_archive(many_entries(), compressed_with(method));
   testing::set_be32(image.bytes, testing::field_at(image.entries[index], ENTRY_ORIGINAL_SIZE_OFFSET),
                     declared(image.entries[index].original_size));
   return image.bytes;
@@ -58,24 +67,26 @@ std::string misdeclared(std::size_t index, std::uint32_t (*declared)(std::uint32
 
 struct archive_case {
   const char* name;
-  std::string (*image)();
+  std::string (*image)(std::uint8_t method);
   bool fails;  // whether some entry fails its test
+  bool zstd_only = false;
 };
 
 std::vector<archive_case> cases() {
   return {
-      {"Good", [] { return build_archive(many_entries()).bytes; }, false},
+      {"Good", [](std::uint8_t method) { return build_archive(many_entries(), compressed_with(method)).bytes; },
+       false},
       {"CrcMismatchInTheMiddle",
-       [] {
-         auto image = build_archive(many_entries());
+       [](std::uint8_t method) {
+         auto image = build_archive(many_entries(), compressed_with(method));
          testing::increment_byte(image.bytes,
                                  testing::field_at(image.entries[7], ENTRY_CRC_OFFSET));
          return image.bytes;
        },
        true},
       {"BlockFailsInsideABigEntry",
-       [] {
-         auto image = build_archive(many_entries());
+       [](std::uint8_t method) {
+         auto image = build_archive(many_entries(), compressed_with(method));
          const entry_record& big = image.entries[60];
          // Somewhere in a later block's payload.
          testing::increment_byte(image.bytes, data_start(big) + big.compressed_size / 2, 77);
@@ -83,22 +94,42 @@ std::vector<archive_case> cases() {
        },
        true},
       // A small entry decoded ahead, and the large one decoded at its turn.
-      {"DecodesToMoreThanAnnounced", [] { return misdeclared(3, [](std::uint32_t) { return 1u; }); },
+      {"DecodesToMoreThanAnnounced",
+       [](std::uint8_t method) { return misdeclared(method, 3, [](std::uint32_t) { return 1u; }); },
        true},
       {"DecodesToFewerThanAnnounced",
-       [] { return misdeclared(3, [](std::uint32_t size) { return size + 1; }); }, true},
+       [](std::uint8_t method) {
+         return misdeclared(method, 3, [](std::uint32_t size) { return size + 1; });
+       },
+       true},
       {"LargeDecodesToMoreThanAnnounced",
-       [] { return misdeclared(60, [](std::uint32_t size) { return size - 40000; }); }, true},
+       [](std::uint8_t method) {
+         return misdeclared(method, 60, [](std::uint32_t size) { return size - 40000; });
+       },
+       true},
       {"CutInsideTheLastEntry",
-       [] {
+       [](std::uint8_t method) {
          auto image = build_archive({file_entry("a", mixed_bytes(5000, 1)),
-                                     file_entry("b", mixed_bytes(200000, 2))});
+                                     file_entry("b", mixed_bytes(200000, 2))},
+                                    compressed_with(method));
          testing::truncate(image.bytes, image.bytes.size() - 1000);
          return image.bytes;
        },
        true},
+      // The dictionary's data end where the first entry's header begins:
+      // every entry that names it fails, on every thread alike.
+      {"DamagedDictionary",
+       [](std::uint8_t method) {
+         auto image = build_archive(many_entries(), compressed_with(method));
+         testing::increment_byte(image.bytes,
+                                 static_cast<std::size_t>(image.entries[0].header_pos) - 100, 77);
+         return image.bytes;
+       },
+       true, true},
   };
 }
+
+constexpr std::uint8_t METHODS[] = {METHOD_VOR, METHOD_ZSTD};
 
 struct observed {
   std::vector<std::string> events;
@@ -150,17 +181,21 @@ class DecodeThreads : public ::testing::TestWithParam<archive_case> {};
 // Opened for decoding, the entries start decoding while the catalogue is
 // still being read.
 TEST_P(DecodeThreads, ManyThreadsSeeWhatOneThreadSees) {
-  const std::string bytes = GetParam().image();
-  const observed one = walk(bytes, 1);
-  for (const catalogue_use use : {catalogue_use::listing, catalogue_use::testing_in_order,
-                                  catalogue_use::extracting_in_order}) {
-    for (unsigned threads : {2u, 8u}) {
-      const observed many = walk(bytes, threads, false, use);
-      const int use_number = static_cast<int>(use);
-      ASSERT_EQ(many.events.size(), one.events.size()) << threads << " threads, use " << use_number;
-      for (std::size_t i = 0; i < one.events.size(); ++i) {
-        ASSERT_EQ(many.events[i], one.events[i])
-            << threads << " threads, use " << use_number << ", event " << i;
+  for (const std::uint8_t method : METHODS) {
+    if (GetParam().zstd_only && method != METHOD_ZSTD) continue;
+    SCOPED_TRACE("method " + std::to_string(method));
+    const std::string bytes = GetParam().image(method);
+    const observed one = walk(bytes, 1);
+    for (const catalogue_use use : {catalogue_use::listing, catalogue_use::testing_in_order,
+                                    catalogue_use::extracting_in_order}) {
+      for (unsigned threads : {2u, 8u}) {
+        const observed many = walk(bytes, threads, false, use);
+        const int use_number = static_cast<int>(use);
+        ASSERT_EQ(many.events.size(), one.events.size()) << threads << " threads, use " << use_number;
+        for (std::size_t i = 0; i < one.events.size(); ++i) {
+          ASSERT_EQ(many.events[i], one.events[i])
+              << threads << " threads, use " << use_number << ", event " << i;
+        }
       }
     }
   }
@@ -170,21 +205,38 @@ INSTANTIATE_TEST_SUITE_P(Archives, DecodeThreads, ::testing::ValuesIn(cases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeThreadsFile, WorkersReadTheFileThatWasOpenedNotItsName) {
-  const std::string bytes = build_archive(many_entries()).bytes;
-  const observed one = walk(bytes, 1);
-  EXPECT_EQ(walk(bytes, 8, true).events, one.events);
-  EXPECT_EQ(walk(bytes, 8, true, catalogue_use::extracting_in_order).events, one.events);
+  for (const std::uint8_t method : METHODS) {
+    const std::string bytes = build_archive(many_entries(), compressed_with(method)).bytes;
+    const observed one = walk(bytes, 1);
+    EXPECT_EQ(walk(bytes, 8, true).events, one.events);
+    EXPECT_EQ(walk(bytes, 8, true, catalogue_use::extracting_in_order).events, one.events);
+  }
 }
 
 TEST(DecodeThreadsFailures, DamagedCasesReallyFail) {
-  // The comparison above would also pass if no damage took effect.
-  for (const auto& c : cases()) {
-    const observed one = walk(c.image(), 1);
-    bool failed = false;
-    for (const auto& event : one.events) {
-      failed = failed || (event.rfind("test ", 0) == 0 && event.back() != '0');
+  // The comparison above would also pass if no damage took effect, or if
+  // the entries were not of the method meant.
+  for (const std::uint8_t method : METHODS) {
+    for (const auto& c : cases()) {
+      if (c.zstd_only && method != METHOD_ZSTD) continue;
+      const std::string bytes = c.image(method);
+      const observed one = walk(bytes, 1);
+      bool failed = false;
+      for (const auto& event : one.events) {
+        failed = failed || (event.rfind("test ", 0) == 0 && event.back() != '0');
+      }
+      EXPECT_EQ(failed, c.fails) << c.name << ", method " << int{method};
     }
-    EXPECT_EQ(failed, c.fails) << c.name;
+    // The entries compressed are of the method, and method 7's name their
+    // dictionary.
+    testing::temp_dir dir;
+    testing::write_file(dir.path() / "archive",
+                        build_archive(many_entries(), compressed_with(method)).bytes);
+    archive_handle* handle = nullptr;
+    ASSERT_EQ(arc_open(&handle, dir.internal("archive"), 0x105, catalogue_use::listing), OK);
+    EXPECT_EQ(handle->entries[0].method, method);
+    EXPECT_EQ(handle->dictionaries.size(), method == METHOD_ZSTD ? 1u : 0u);
+    arc_close(handle);
   }
 }
 

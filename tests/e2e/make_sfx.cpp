@@ -1,7 +1,12 @@
 // Makes a self-extractor for the end-to-end tests from a fixture description
 // on standard input, with the stub under test:
 //
-//   make_sfx STUB OUTPUT < description
+//   make_sfx STUB OUTPUT [zstd] < description
+//
+// With zstd, what the description compresses with VOR (method vor or
+// smallest) is compressed with zstd instead, as vorn does by default:
+// method 7, the entries naming a dictionary trained on the archive's files
+// where those teach one, and stored where the data do not shrink.
 //
 // The description is a list of lines, each a keyword and fields separated by
 // spaces; '#' starts a comment line. Texts (paths, data) are UTF-8 with '\'
@@ -89,9 +94,12 @@ std::uint32_t number(const std::string& text) {
   return static_cast<std::uint32_t>(std::stoull(text, nullptr, 0));
 }
 
+// Set by the argument zstd.
+bool compress_with_zstd = false;
+
 method_policy method_named(const std::string& name) {
   if (name == "stored") return method_policy::stored;
-  if (name == "vor") return method_policy::vor;
+  if (name == "vor") return compress_with_zstd ? method_policy::smallest : method_policy::vor;
   if (name == "smallest") return method_policy::smallest;
   fail("no method " + name);
 }
@@ -181,7 +189,9 @@ fixture read_fixture(std::istream& in) {
 std::string current_sfx(const std::string& stub, const fixture& description) {
   std::vector<writer_entry> entries;
   for (const fixture_entry& item : description.entries) entries.push_back(item.entry);
-  archive_image image = build_sfx(stub, entries, description.options);
+  writer_options options = description.options;
+  if (compress_with_zstd) options.compression = METHOD_ZSTD;
+  archive_image image = build_sfx(stub, entries, options);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const fixture_entry& item = description.entries[i];
     const entry_record& written = image.entries[i];
@@ -259,10 +269,11 @@ std::string whole_file(const char* path) {
 
 int main(int argc, char** argv) {
   using namespace vorn;
-  if (argc != 3) {
-    std::fputs("usage: make_sfx STUB OUTPUT < description\n", stderr);
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "zstd")) {
+    std::fputs("usage: make_sfx STUB OUTPUT [zstd] < description\n", stderr);
     return 2;
   }
+  compress_with_zstd = argc == 4;
   try {
     const std::string stub = whole_file(argv[1]);
     const fixture description = read_fixture(std::cin);

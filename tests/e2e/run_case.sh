@@ -25,6 +25,12 @@
 # kept with LF alone, and for the Windows run a CR is put before each LF of
 # the expected standard output and standard error.
 #
+# With VORN_E2E_METHOD=zstd the self-extractors compress with zstd (method
+# 7) what their fixtures compress with VOR. A file <name>.sh.zstd.<kind>
+# (or <name>.sh.wine.zstd.<kind>) then takes the place of the other
+# expectations where the output tells the methods apart (a listing's sizes,
+# the failure that damaged data meet).
+#
 # With VORN_E2E_BLESS=1 the runner writes what it saw into the expectation
 # files instead (a .wine. file only where the Windows run differs, a
 # .wine-cp<page>. file only where another code page's run differs from code
@@ -73,6 +79,11 @@ if [ "$platform" = wine ]; then
 fi
 SFX=$work/bin/archive$suffix
 export PLATFORM=$platform
+sfx_method=${VORN_E2E_METHOD:-}
+case "$sfx_method" in
+  "" | zstd) ;;
+  *) echo "run_case.sh: no method $sfx_method" >&2; exit 2 ;;
+esac
 
 # The path of a file under the work directory as the program under test sees it.
 program_path() {
@@ -91,7 +102,7 @@ make_sfx() {
   local name=${2:-archive}$suffix fixture=$fixtures/$1.fixture
   [ "$1" = - ] && fixture=/dev/stdin
   cp "$stub" "$work/bin/stub$suffix"
-  (cd "$work/bin" && "${emulator[@]}" "$make_sfx_tool" "stub$suffix" "$name") <"$fixture"
+  (cd "$work/bin" && "${emulator[@]}" "$make_sfx_tool" "stub$suffix" "$name" ${sfx_method:+"$sfx_method"}) <"$fixture"
   rm "$work/bin/stub$suffix"
   chmod +x "$work/bin/$name"
   touch -d @1700000000 "$work/bin/$name"
@@ -159,13 +170,38 @@ run_case_script
 if [ -s "$collected/shared_place" ]; then SFX=$(cat "$collected/shared_place")/bin/${SFX##*/}; fi
 
 # The expectation file of one kind of output for code page 932 (and for
-# POSIX), which need not exist.
-expectation_932() {
+# POSIX) with VOR, which need not exist.
+expectation_vor() {
   local kind=$1
   if [ "$platform" = wine ] && [ -e "$case_script.wine.$kind" ]; then
     echo "$case_script.wine.$kind"
   else
     echo "$case_script.$kind"
+  fi
+}
+
+# The same with zstd where that is the method, but for a file of the
+# platform's own.
+expectation_by_method() {
+  local kind=$1
+  if [ -z "$sfx_method" ]; then
+    expectation_vor "$kind"
+  elif [ "$platform" = wine ] && [ -e "$case_script.wine.$sfx_method.$kind" ]; then
+    echo "$case_script.wine.$sfx_method.$kind"
+  elif [ -e "$case_script.$sfx_method.$kind" ] &&
+       { [ "$platform" != wine ] || [ ! -e "$case_script.wine.$kind" ]; }; then
+    echo "$case_script.$sfx_method.$kind"
+  else
+    expectation_vor "$kind"
+  fi
+}
+
+expectation_932() {
+  local kind=$1
+  if [ -n "$sfx_method" ] && [ "$platform" = wine ] && [ -e "$case_script.wine.$sfx_method.$kind" ]; then
+    echo "$case_script.wine.$sfx_method.$kind"
+  else
+    expectation_by_method "$kind"
   fi
 }
 
@@ -187,24 +223,33 @@ as_expectation() {
     if [ "$crlf" = yes ] && [ "$platform" = wine ]; then perl -0777 -pe 's/\r\n/\n/g'; else cat; fi
 }
 
+# Keeps `blessed` as `own` unless `instead` (an expectation file that need
+# not exist) says the same already.
+bless_unless_same() {
+  local blessed=$1 own=$2 instead=$3
+  if cmp -s "$blessed" "$instead" || { [ ! -e "$instead" ] && [ ! -s "$blessed" ]; }; then
+    rm -f "$own"
+  else
+    cp "$blessed" "$own"
+  fi
+}
+
 bless() {
-  local kind=$1 actual=$2 crlf=$3 common=$case_script.$1 own
+  local kind=$1 actual=$2 crlf=$3 common=$case_script.$1
   as_expectation "$actual" "$crlf" >"$collected/blessed.$kind"
-  if [ "$code_page" != 932 ]; then
-    own=$(expectation_932 "$kind")
-    if cmp -s "$collected/blessed.$kind" "$own" ||
-       { [ ! -e "$own" ] && [ ! -s "$collected/blessed.$kind" ]; }; then
-      rm -f "$case_script.wine-cp$code_page.$kind"
+  if [ -n "$sfx_method" ]; then
+    if [ "$platform" = wine ]; then
+      rm -f "$case_script.wine.$sfx_method.$kind"
+      bless_unless_same "$collected/blessed.$kind" "$case_script.wine.$sfx_method.$kind" \
+        "$(expectation_by_method "$kind")"
     else
-      cp "$collected/blessed.$kind" "$case_script.wine-cp$code_page.$kind"
+      bless_unless_same "$collected/blessed.$kind" "$case_script.$sfx_method.$kind" "$common"
     fi
+  elif [ "$code_page" != 932 ]; then
+    bless_unless_same "$collected/blessed.$kind" "$case_script.wine-cp$code_page.$kind" \
+      "$(expectation_932 "$kind")"
   elif [ "$platform" = wine ]; then
-    if cmp -s "$collected/blessed.$kind" "$common" ||
-       { [ ! -e "$common" ] && [ ! -s "$collected/blessed.$kind" ]; }; then
-      rm -f "$case_script.wine.$kind"
-    else
-      cp "$collected/blessed.$kind" "$case_script.wine.$kind"
-    fi
+    bless_unless_same "$collected/blessed.$kind" "$case_script.wine.$kind" "$common"
   elif [ -s "$collected/blessed.$kind" ]; then
     cp "$collected/blessed.$kind" "$common"
   else

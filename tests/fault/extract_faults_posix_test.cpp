@@ -52,7 +52,7 @@ std::string text_of(std::size_t size) {
 
 const std::string NEW_A = "new a";
 const std::string NEW_B = text_of(100000);  // several VOR blocks
-const std::string NEW_C = "new c";
+const std::string NEW_C = text_of(3000);  // method 7
 const std::string OLD_A = "old a";
 const std::string OLD_B = "old b";
 const std::string SENTINEL = "sentinel";
@@ -103,10 +103,13 @@ class ExtractFaults : public ::testing::TestWithParam<fault_case> {
   void SetUp() override {
     set_decode_threads(GetParam().threads);
     const std::string stub(64, 'S');
+    writer_options options;
+    options.compression = METHOD_ZSTD;
     archive_ = build_sfx(stub, {file_entry("a.txt", NEW_A).with_method(method_policy::stored),
                                 file_entry("d\\b.txt", NEW_B).with_method(method_policy::vor),
                                 file_entry("c.txt", NEW_C), directory_entry("e"),
-                                file_entry("link\\evil.txt", "through the link")})
+                                file_entry("link\\evil.txt", "through the link")},
+                          options)
                    .bytes;
   }
   void TearDown() override { set_decode_threads(0); }

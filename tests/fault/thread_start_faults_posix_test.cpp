@@ -99,7 +99,8 @@ struct command_run {
   }
 };
 
-class ThreadStartFaultsInCommands : public ::testing::Test {
+// With VOR and with method 7 (dictionary, frames side by side).
+class ThreadStartFaultsInCommands : public ::testing::TestWithParam<std::uint8_t> {
  protected:
   void SetUp() override {
     std::vector<writer_entry> entries;
@@ -109,7 +110,9 @@ class ThreadStartFaultsInCommands : public ::testing::Test {
     entries.push_back(file_entry("big", text_of(9u << 20, 99)));  // decoded at its turn
     entries.push_back(file_entry("stored", "plain").with_method(method_policy::stored));
     entries.push_back(directory_entry("dir"));
-    auto image = build_sfx(std::string(64, 'S'), entries);
+    writer_options options;
+    options.compression = GetParam();
+    auto image = build_sfx(std::string(64, 'S'), entries, options);
     // One entry fails its check, so that a message comes among the progress.
     testing::increment_byte(image.bytes, testing::field_at(image.entries[11], ENTRY_CRC_OFFSET));
     testing::write_file(dir_.path() / "sfx", image.bytes);
@@ -143,7 +146,7 @@ class ThreadStartFaultsInCommands : public ::testing::Test {
   testing::temp_dir dir_;
 };
 
-TEST_F(ThreadStartFaultsInCommands, TestAndExtractAreWhatOneThreadDoes) {
+TEST_P(ThreadStartFaultsInCommands, TestAndExtractAreWhatOneThreadDoes) {
   for (const command_fn command : {cmd_test, cmd_extract}) {
     const command_run alone = run(command, 1);
     EXPECT_FALSE(alone.console.err.empty());  // the damaged entry
@@ -155,6 +158,9 @@ TEST_F(ThreadStartFaultsInCommands, TestAndExtractAreWhatOneThreadDoes) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Methods, ThreadStartFaultsInCommands, ::testing::Values(METHOD_VOR, METHOD_ZSTD),
+                         [](const auto& method) { return method.param == METHOD_VOR ? "Vor" : "Zstd"; });
 
 }  // namespace
 }  // namespace vorn

@@ -380,7 +380,7 @@ TEST(CommandLineHelp, StatesDefaultsAndExitStatusesWithoutClutter) {
   EXPECT_NE(sfx.find("--skip-windows-names"), std::string::npos);
   // The ten levels are one line, which names the default.
   EXPECT_NE(sfx.find("  -0 ... -9   "), std::string::npos);
-  EXPECT_NE(sfx.find("-1 to -6 VOR's fast level (the default)"), std::string::npos);
+  EXPECT_NE(sfx.find("-1 fastest to -9 smallest, -6 the default"), std::string::npos);
   EXPECT_EQ(sfx.find("  -9 "), std::string::npos);
   EXPECT_EQ(sfx.find("\n\n\n"), std::string::npos);
   const std::string extract = parse_command_line({"extract", "--help"}).output;

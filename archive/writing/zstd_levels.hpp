@@ -1,0 +1,24 @@
+#pragma once
+// What each level from 1 to 9 asks of method 7: zstd's own level for the
+// frames, and the dictionaries. Entries in archive order fall into clusters
+// of at least `cluster_size` bytes of data; each cluster's dictionary, of at
+// most `dictionary_size` bytes, learns from the first SAMPLE_SIZE bytes of
+// each of its files, so that one dictionary serves files alike, and the
+// clusters' dictionaries train side by side. No dictionary below level 3.
+
+#include <cstddef>
+
+namespace vorn {
+
+struct zstd_settings {
+  int level = 6;
+  std::size_t cluster_size = std::size_t{8} << 20;
+  std::size_t dictionary_size = std::size_t{1} << 20;  // 0: none
+};
+
+inline constexpr unsigned DEFAULT_LEVEL = 6;
+
+// `level` from 1 to 9; others are taken as the nearest.
+zstd_settings zstd_level(unsigned level);
+
+}  // namespace vorn
