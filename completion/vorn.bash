@@ -29,7 +29,8 @@ _vorn() {
     create) options=$writing ;;
     list) options="--exclude --exclude-from --json --quiet --verbose --help" ;;
     test) options="--exclude --exclude-from --quiet --verbose --help" ;;
-    extract) options="--directory --exclude --exclude-from --overwrite --skip-existing --quiet --verbose --help" ;;
+    extract) options="--directory --exclude --exclude-from --overwrite --skip-existing --allow-outside-links
+      --quiet --verbose --help" ;;
   esac
   if [ -z "$command" ] || [ "$command" = help ] || [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

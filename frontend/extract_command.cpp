@@ -80,11 +80,16 @@ class stub_extraction final : public extraction_client {
   // An entry's failure, or the newline that ends its progress line.
   bool report(const entry_outcome& outcome) override {
     const entry_record& entry = outcome.entry;
-    if (outcome.fate == entry_fate::skipped) return true;
-    if (outcome.fate == entry_fate::refused) {
+    if (outcome.fate == entry_fate::skipped) {
+      any_skipped_ = true;
+      return true;
+    }
+    if (outcome.fate == entry_fate::refused || outcome.fate == entry_fate::unsafe_link) {
       report_named(path_join(entry.dir, entry.name), "Unsafe path refused.");
     } else if (outcome.fate == entry_fate::unmade) {
       report_error(outcome.result, entry.dir);
+    } else if (entry.is_link && outcome.fate == entry_fate::failed && outcome.system_error != 0) {
+      report_named(path_join(target_, outcome.relative), "The system refused the symbolic link.");
     } else if (outcome.result != OK) {
       report_error(outcome.result, path_join(target_, outcome.relative));
     } else if (!options_.quiet) {
@@ -98,12 +103,15 @@ class stub_extraction final : public extraction_client {
   // Whether any entry attempted failed: with force the run goes on after a
   // failure, and still fails in the end.
   bool any_failed() const { return any_failed_; }
+  // Whether a file at an entry's name was kept, the answer to its question n.
+  bool any_skipped() const { return any_skipped_; }
 
  private:
   const command_options& options_;
   const std::string& target_;
   overwrite_question question_;
   bool any_failed_ = false;
+  bool any_skipped_ = false;
 };
 
 }  // namespace

@@ -39,6 +39,11 @@ enum class child_directory : std::uint8_t {
   failed,         // the system refused; errno tells why
 };
 
+// True where a link is made as a link to a file or to a directory, and the
+// kind must be known when it is made (Windows); false where a link is just
+// its target (POSIX).
+bool links_know_their_kind();
+
 class directory_handle {
  public:
   directory_handle() = default;
@@ -83,6 +88,17 @@ class directory_handle {
   bool remove_file(const std::string& name) const;
   // Removes an empty directory, never a file or a link.
   bool remove_directory(const std::string& name) const;
+  // Makes the symbolic link `name` pointing at `target` (internal form, a
+  // relative or absolute path taken as it stands, the system's separator
+  // for '\'), a link to a directory where the system tells the two kinds
+  // apart (see links_know_their_kind) and `to_directory`. False with errno
+  // in the runtime's numbers; where the system refuses such links
+  // altogether, EACCES.
+  bool make_link(const std::string& name, const std::string& target, bool to_directory) const;
+  // Sets the times of the link `name` itself, never of what it points to:
+  // each that is null is left alone (POSIX keeps no creation time).
+  void set_link_times(const std::string& name, std::int32_t mtime, const std::int32_t* atime,
+                      const std::int32_t* ctime) const;
   // Renames `from` to `to`, replacing a file (or a link) of that name.
   bool rename_file(const std::string& from, const std::string& to) const;
   // Writes the directory's own entries through to its disk, so that a name

@@ -122,7 +122,9 @@ constexpr const char* EXCLUDE_HELP =
 
 constexpr const char* EXTRACT_HELP =
     "A file already at an entry's name is kept, and stops the extraction, unless --overwrite\n"
-    "or --skip-existing says otherwise; directories already there are used as they are.";
+    "or --skip-existing says otherwise; directories already there are used as they are.\n"
+    "A symbolic link whose target is absolute, or leads outside DIR from the link's own\n"
+    "directory, is refused unless --allow-outside-links; nothing is ever written through one.";
 
 std::string paragraphs(std::initializer_list<const char*> texts) {
   std::string joined;
@@ -188,7 +190,7 @@ void add_writing_options(CLI::App& command, tool_options& options, given_values&
       ->check(CLI::Range(0u, 1024u))
       ->option_text("N");
   command.add_flag("--follow", options.follow_links,
-                   "record what symbolic links point to instead of leaving them out");
+                   "record what symbolic links point to instead of the links");
   command.add_flag("--no-atime", options.no_atime, "record no access times");
   command.add_flag("--no-ctime", options.no_ctime, "record no creation times");
 }
@@ -267,6 +269,8 @@ class command_line_parser {
     extract->add_flag("--overwrite", given_.overwrite,
                       "replace files already there (never a directory, never through a link)");
     extract->add_flag("--skip-existing", given_.skip_existing, "keep files already there and go on");
+    extract->add_flag("--allow-outside-links", options.allow_outside_links,
+                      "make links whose targets are absolute or lead outside DIR");
     extract->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
     add_talk_options(*sfx, WRITING_TALK, given_);
     add_talk_options(*create, WRITING_TALK, given_);

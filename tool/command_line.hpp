@@ -50,6 +50,7 @@ struct tool_options {
   bool no_atime = false;           // sfx, create: --no-atime
   bool no_ctime = false;           // sfx, create: --no-ctime
   existing_files existing = existing_files::stop;  // extract
+  bool allow_outside_links = false;  // extract: --allow-outside-links
 };
 
 // Exit statuses of the vorn command.

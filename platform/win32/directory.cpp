@@ -112,6 +112,15 @@ DWORD attributes_of(HANDLE handle) {
   return information.dwFileAttributes;
 }
 
+// Seconds since 1970 UTC as a file time.
+FILETIME file_time(std::int32_t seconds) {
+  const auto value = static_cast<std::uint64_t>(FILE_TIME_OF_1970 + std::int64_t{seconds} * 10000000);
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(value);
+  time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return time;
+}
+
 // The system path of `name` below the held directory `directory`.
 std::wstring below(const held_directory& directory, const std::string& name) {
   return win32::system_path_below(directory.system_path, name);
@@ -247,6 +256,44 @@ bool directory_handle::remove_directory(const std::string& name) const {
   return ::RemoveDirectoryW(below(held(), name).c_str()) != 0;
 }
 
+bool links_know_their_kind() { return true; }
+
+// Without the privilege to make links, Windows 10 and later make them for
+// anyone in developer mode when asked to; earlier systems refuse that
+// flag, and are asked again without it.
+bool directory_handle::make_link(const std::string& name, const std::string& target,
+                                 bool to_directory) const {
+  const std::wstring link = below(held(), name);
+  const std::wstring points_to = win32::to_wide(target);
+  const DWORD kind = to_directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+  if (::CreateSymbolicLinkW(link.c_str(), points_to.c_str(),
+                            kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0) {
+    return true;
+  }
+  DWORD error = ::GetLastError();
+  if (error == ERROR_INVALID_PARAMETER) {
+    if (::CreateSymbolicLinkW(link.c_str(), points_to.c_str(), kind) != 0) return true;
+    error = ::GetLastError();
+  }
+  errno = error == ERROR_PRIVILEGE_NOT_HELD ? EACCES : runtime_error(error);
+  return false;
+}
+
+void directory_handle::set_link_times(const std::string& name, std::int32_t mtime,
+                                      const std::int32_t* atime, const std::int32_t* ctime) const {
+  const HANDLE handle = ::CreateFileW(
+      below(held(), name).c_str(), FILE_WRITE_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  const FILETIME write = file_time(mtime);
+  const FILETIME access = atime != nullptr ? file_time(*atime) : FILETIME{};
+  const FILETIME creation = ctime != nullptr ? file_time(*ctime) : FILETIME{};
+  ::SetFileTime(handle, ctime != nullptr ? &creation : nullptr, atime != nullptr ? &access : nullptr,
+                &write);
+  ::CloseHandle(handle);
+}
+
 bool directory_handle::rename_file(const std::string& from, const std::string& to) const {
   return ::MoveFileExW(below(held(), from).c_str(), below(held(), to).c_str(),
                        MOVEFILE_REPLACE_EXISTING) != 0;
@@ -297,11 +344,7 @@ void directory_handle::set_metadata(const std::uint16_t* /*permissions*/,
                                     const std::int32_t* mtime) const {
   if (mtime == nullptr) return;
   change_directory(held().system_path, [mtime](HANDLE handle) {
-    const auto value =
-        static_cast<std::uint64_t>(FILE_TIME_OF_1970 + std::int64_t{*mtime} * 10000000);
-    FILETIME write;
-    write.dwLowDateTime = static_cast<DWORD>(value);
-    write.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    const FILETIME write = file_time(*mtime);
     ::SetFileTime(handle, nullptr, nullptr, &write);
   });
 }
