@@ -236,7 +236,9 @@ class tree_walker {
     const bool read = parent != nullptr ? parent->read_link(native_string(source.filename()), target)
                                         : read_source_link(from_native(source_text), target);
     if (!read && errno == EINVAL) {
-      skip(source_text, status.kind, "a reparse point that is no symbolic link", omission::other_kind);
+      skip(source_text, status.kind,
+           "a reparse point that is no symbolic link (--follow records what it points to)",
+           omission::reparse_point);
     } else if (!read) {
       skip(source_text, status.kind, "its target cannot be read: " + system_reason(errno),
            omission::unreadable);
@@ -418,6 +420,8 @@ struct omission_words {
 
 constexpr omission_words OMISSION_WORDS[] = {
     {omission::unreadable, "unreadable", "unreadable"},
+    {omission::reparse_point, "reparse point that is no symbolic link",
+     "reparse points that are no symbolic links"},
     {omission::device, "device", "devices"},
     {omission::named_pipe, "named pipe", "named pipes"},
     {omission::socket, "socket", "sockets"},

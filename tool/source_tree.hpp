@@ -73,6 +73,7 @@ struct source_tree_options {
 // Why an input was left out, or refused for a Windows self-extractor.
 enum class omission : std::uint8_t {
   unreadable,
+  reparse_point,  // on Windows a junction, or another that is no symbolic link
   device,
   named_pipe,
   socket,

@@ -260,20 +260,25 @@ bool links_know_their_kind() { return true; }
 
 // Without the privilege to make links, Windows 10 and later make them for
 // anyone in developer mode when asked to; earlier systems refuse that
-// flag, and are asked again without it.
+// flag, and are asked again without it. A link is made only when it stands
+// there afterwards: a system may report success for a call it does not
+// carry out (Wine's is such a stub), and that is a refusal.
 bool directory_handle::make_link(const std::string& name, const std::string& target,
                                  bool to_directory) const {
   const std::wstring link = below(held(), name);
   const std::wstring points_to = win32::to_wide(target);
   const DWORD kind = to_directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
-  if (::CreateSymbolicLinkW(link.c_str(), points_to.c_str(),
-                            kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0) {
-    return true;
-  }
-  DWORD error = ::GetLastError();
+  BOOLEAN made = ::CreateSymbolicLinkW(link.c_str(), points_to.c_str(),
+                                       kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  DWORD error = made != 0 ? ERROR_SUCCESS : ::GetLastError();
   if (error == ERROR_INVALID_PARAMETER) {
-    if (::CreateSymbolicLinkW(link.c_str(), points_to.c_str(), kind) != 0) return true;
-    error = ::GetLastError();
+    made = ::CreateSymbolicLinkW(link.c_str(), points_to.c_str(), kind);
+    error = made != 0 ? ERROR_SUCCESS : ::GetLastError();
+  }
+  if (made != 0) {
+    if (::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    errno = ENOSYS;
+    return false;
   }
   errno = error == ERROR_PRIVILEGE_NOT_HELD ? EACCES : runtime_error(error);
   return false;
