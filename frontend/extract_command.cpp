@@ -116,9 +116,9 @@ class stub_extraction final : public extraction_client {
 
 }  // namespace
 
-bool cmd_extract(archive_handle& handle, const command_options& options) {
+extraction_outcome extract_entries(archive_handle& handle, const command_options& options) {
   const std::string target = options.has_dir ? options.dir : std::string();
-  if (handle.entries.empty()) return true;
+  if (handle.entries.empty()) return {true, false};
   // A failure shows in the probe or in the entries.
   errno = 0;
   const int make_error = make_dirs(target) ? 0 : errno;
@@ -131,11 +131,15 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
                                       make_error != 0 ? make_error : run.target_error(), handle);
     if (room != OK) {
       report_error(room, target.empty() ? ".\\" : target);
-      return false;
+      return {false, false};
     }
   }
   run.run();
-  return !client.any_failed();
+  return {!client.any_failed(), client.any_skipped()};
+}
+
+bool cmd_extract(archive_handle& handle, const command_options& options) {
+  return extract_entries(handle, options).succeeded;
 }
 
 }  // namespace vorn

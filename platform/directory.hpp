@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/file.hpp"
 
@@ -84,8 +85,17 @@ class directory_handle {
   bool can_write_file(const std::string& name) const;
   // Creates one level; false with errno in the runtime's numbers.
   bool make_directory(const std::string& name) const;
+  // Creates one level that its owner alone may enter (mode 0700 on POSIX;
+  // on Windows as make_directory, below a directory that is the user's
+  // own); false with errno in the runtime's numbers.
+  bool make_private_directory(const std::string& name) const;
   // Removes a file (a link itself), never a directory.
   bool remove_file(const std::string& name) const;
+  // Removes `name` with everything below it: a link there, or below, is
+  // removed itself and never followed, and a directory that lacks the
+  // owner's rights to be emptied is given them first. True when nothing of
+  // it is left (nothing stood there included).
+  bool remove_tree(const std::string& name) const;
   // Removes an empty directory, never a file or a link.
   bool remove_directory(const std::string& name) const;
   // Makes the symbolic link `name` pointing at `target` (internal form, a
@@ -117,6 +127,9 @@ class directory_handle {
 
  private:
   friend class partial_file;  // registers files below it for removal
+  friend class registered_tree;  // ... and directories
+  friend int run_command_line(const std::string& command, const std::vector<std::string>& arguments,
+                              const directory_handle& directory);  // runs a command in it
 
   // The backend's record, and its end with the last handle.
   const held_directory& held() const;

@@ -126,6 +126,15 @@ constexpr const char* EXTRACT_HELP =
     "A symbolic link whose target is absolute, or leads outside DIR from the link's own\n"
     "directory, is refused unless --allow-outside-links; nothing is ever written through one.";
 
+constexpr const char* RUN_HELP =
+    "--run COMMAND makes a self-extractor that, once every entry is extracted, runs COMMAND\n"
+    "in the directory it extracted into (through /bin/sh -c on Linux, as a command line on\n"
+    "Windows) and exits with its status. Arguments after -- on its own command line go to\n"
+    "COMMAND: on Linux as \"$@\", on Windows after its command line. Its listing (l) shows\n"
+    "the command, and its letter n extracts without running it. With --temporary it\n"
+    "extracts, unless w= says where, into a new private temporary directory, removed once\n"
+    "COMMAND has run.";
+
 std::string paragraphs(std::initializer_list<const char*> texts) {
   std::string joined;
   for (const char* text : texts) joined += (joined.empty() ? "" : "\n") + std::string(text);
@@ -240,7 +249,12 @@ class command_line_parser {
     sfx->add_flag("--windows", options.windows_stub, "use the installed Windows stub (vornsfx.exe)");
     sfx->add_flag("--skip-windows-names", options.skip_windows_names,
                   "with a Windows stub, leave out the names it would refuse or take for another's");
-    sfx->footer(paragraphs({WRITING_HELP, WRITING_EXCLUDE_HELP, WINDOWS_NAMES_HELP, EXIT_STATUS_HELP}));
+    sfx->add_option("--run", options.run_command, "the command the self-extractor runs after extracting")
+        ->option_text("COMMAND");
+    sfx->add_flag("--temporary", options.temporary,
+                  "with --run: extract into a temporary directory, removed afterwards");
+    sfx->footer(
+        paragraphs({WRITING_HELP, WRITING_EXCLUDE_HELP, WINDOWS_NAMES_HELP, RUN_HELP, EXIT_STATUS_HELP}));
 
     CLI::App* create =
         add("create", "make a plain archive from files and directories", tool_command::create);
@@ -365,6 +379,16 @@ class command_line_parser {
     if (given_.quiet && given_.verbose) return refused("-q and -v exclude each other", command_);
     if (!options.stub.empty() && options.windows_stub) {
       return refused("--stub and --windows exclude each other", command_);
+    }
+    const CLI::Option* run = command_->get_option_no_throw("--run");
+    if (run != nullptr && run->count() > 0 && options.run_command.empty()) {
+      return refused("an empty COMMAND runs nothing", command_);
+    }
+    if (!is_representable(CODESET_UCS4, options.run_command)) {
+      return refused("COMMAND is no UTF-8 text", command_);
+    }
+    if (options.temporary && options.run_command.empty()) {
+      return refused("--temporary needs --run", command_);
     }
     if (given_.overwrite && given_.skip_existing) {
       return refused("--overwrite and --skip-existing exclude each other", command_);

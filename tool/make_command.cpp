@@ -283,6 +283,8 @@ int run_make_command(const tool_options& options, const std::string& program) {
     writer.method = options.method;
     writer.level = options.level;
     writer.threads = options.threads == 0 ? hardware_threads() : options.threads;
+    writer.run_command = options.run_command;
+    writer.run_in_temporary = options.temporary;
     std::optional<progress_bar> bar;
     start_progress(bar, options);
     std::vector<std::uint64_t> ends(tree.sizes.size());

@@ -9,6 +9,7 @@
 #include "platform/fault_injection.hpp"
 #include "platform/paths.hpp"
 #include "platform/posix/descriptors.hpp"
+#include "platform/posix/tree_removal.hpp"
 #include "platform/text.hpp"
 
 // A held directory is its descriptor, and every name below it is resolved
@@ -156,6 +157,22 @@ bool directory_handle::make_directory(const std::string& name) const {
   }
   errno = posix::windows_error(errno);
   return false;
+}
+
+bool directory_handle::make_private_directory(const std::string& name) const {
+  const std::string native = to_native(name);
+  if (!is_component(native)) return false;
+  if (!fails("mkdir", path_, name) && ::mkdirat(held().descriptor, native.c_str(), S_IRWXU) == 0) {
+    return true;
+  }
+  errno = posix::windows_error(errno);
+  return false;
+}
+
+bool directory_handle::remove_tree(const std::string& name) const {
+  const std::string native = to_native(name);
+  return is_component(native) && !fails("rmdir", path_, name) &&
+         posix::remove_tree(held().descriptor, native.c_str());
 }
 
 bool directory_handle::remove_file(const std::string& name) const {

@@ -56,6 +56,35 @@ constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONI
 
 namespace win32 {
 
+// A reparse point is removed as the kind of file it is made as, never
+// entered; a read-only attribute goes first, as it would keep the name.
+bool remove_tree(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetFileAttributesW(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
+  const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!directory) return ::DeleteFileW(path.c_str()) != 0;
+  bool whole = true;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") whole = remove_tree(path + L"\\" + found.cFileName) && whole;
+      } while (::FindNextFileW(search, &found) != 0);
+      ::FindClose(search);
+    }
+  }
+  return ::RemoveDirectoryW(path.c_str()) != 0 && whole;
+}
+
 // The runtime's own mapping: the errors of a write-protected or locked
 // device give access denied, and any not listed an invalid argument.
 int runtime_error(DWORD error) {
@@ -248,8 +277,19 @@ bool directory_handle::make_directory(const std::string& name) const {
   return ::_wmkdir(below(held(), name).c_str()) == 0;
 }
 
+// The user's temporary directory is the user's own already.
+bool directory_handle::make_private_directory(const std::string& name) const {
+  if (::CreateDirectoryW(below(held(), name).c_str(), nullptr) != 0) return true;
+  errno = runtime_error(::GetLastError());
+  return false;
+}
+
 bool directory_handle::remove_file(const std::string& name) const {
   return ::_wremove(below(held(), name).c_str()) == 0;
+}
+
+bool directory_handle::remove_tree(const std::string& name) const {
+  return win32::remove_tree(below(held(), name));
 }
 
 bool directory_handle::remove_directory(const std::string& name) const {
