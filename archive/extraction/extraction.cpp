@@ -37,11 +37,15 @@ int extraction::make_link(const entry_record& entry, const std::string& target, 
   set_system_error(0);
   if (!reached()) return unreached(entry);
   if (!names_file()) return ERR_PERMISSION;
-  int system_error = 0;
-  const int result =
-      make_link_entry(directory(), name(), entry, target, to_directory, replace, system_error);
-  set_system_error(system_error);
-  return result;
+  try {
+    int system_error = 0;
+    const int result =
+        make_link_entry(directory(), name(), entry, target, to_directory, replace, system_error);
+    set_system_error(system_error);
+    return result;
+  } catch (const std::bad_alloc&) {
+    return ERR_NO_MEMORY;
+  }
 }
 
 int arc_extract(archive_handle* handle, const entry_record& entry, std::string path,

@@ -4,6 +4,7 @@
 #include "archive/reading/link_target.hpp"
 
 #include <cstring>
+#include <new>
 
 #include "archive/layout.hpp"
 #include "archive/reading/entry_transfer.hpp"
@@ -28,7 +29,13 @@ int read_link_target(archive_handle& handle, const entry_record& entry, std::str
   if (entry.original_size > MAX_LINK_TARGET) return ERR_NOT_SUPPORTED;
   transfer_context context;
   context.user_data = &target;
-  const int result = transfer_entry(handle, entry, append_to_target, context);
+  int result = OK;
+  try {
+    target.reserve(entry.original_size);
+    result = transfer_entry(handle, entry, append_to_target, context);
+  } catch (const std::bad_alloc&) {
+    return ERR_NO_MEMORY;
+  }
   if (result == ERR_NO_MEMORY || result == ERR_NOT_SUPPORTED) return result;
   if (result != OK || ~context.crc != entry.crc) return ERR_CRC;
   // A NUL would end the name the system is given.
