@@ -15,6 +15,11 @@
 // been attempted; one that a writer could not make (its name taken meanwhile,
 // or descriptors, memory or room short) undoes them too, and the run goes back
 // to that entry and writes it itself.
+//
+// A link entry is never written ahead. At its turn its target is read from
+// its data and checked (archive/safe_path) before anything is touched for
+// it; then it is settled as a file is, and made in place of a file or a link
+// at its name, never of a directory (archive/extraction/link_output).
 
 #include <cstddef>
 #include <cstdint>
