@@ -31,6 +31,8 @@ struct entry_record {
   std::uint32_t mtime_prefix = 0;
   std::string name;                // UTF-8; for a directory its last component
   std::uint8_t is_dir = 0;
+  // A symbolic link, from a record of our own; its data are its target.
+  std::uint8_t is_link = 0;
   std::uint16_t ext_flags = 0;
   std::uint16_t header_size = 0;   // data begin at header_pos + header_size
   std::string dir;                 // UTF-8, '\' separated; empty at the top level
@@ -81,6 +83,12 @@ struct archive_handle {
   std::uint16_t header_word_a = 0;
   std::uint16_t header_word_b = 0;
   std::string aux_text;
+  // The command to run once every entry is extracted, from a record of our
+  // own; empty when there is none. With run_in_temporary the entries go,
+  // unless a target is named, to a new private temporary directory that is
+  // removed once the command has run.
+  std::string run_command;
+  bool run_in_temporary = false;
   std::vector<entry_record> entries;
   // The dictionary entries, in archive order, kept out of `entries`, and
   // those decoded so far (archive/reading/archive_dictionaries).
@@ -147,6 +155,12 @@ inline bool data_cut_short(const archive_handle& handle, const entry_record& ent
 // One whose data cannot is damaged: it is refused as data that fail their
 // CRC-32 are, before any room is sought or anything decoded for it.
 bool declared_size_possible(const entry_record& entry);
+
+// Decodes the target of a link entry into `target`: UTF-8, with '/'
+// between components, as the entry's data hold it. A result code: ERR_CRC
+// for data that fail their checks, ERR_NOT_SUPPORTED for a target longer
+// than MAX_LINK_TARGET bytes or holding a NUL.
+int arc_link_target(archive_handle* handle, const entry_record& entry, std::string& target);
 
 // Decodes one entry and checks its CRC-32 and its size, writing nothing.
 // Data that decode to more or fewer bytes than the entry declares fail as

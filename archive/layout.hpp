@@ -78,6 +78,26 @@ inline constexpr std::uint32_t GROUP_SLICE_PAYLOAD_SIZE = sizeof GROUP_SLICE_TAG
 // The name a group entry carries, for readers that list it.
 inline constexpr char GROUP_ENTRY_NAME[] = "vorn.group";
 
+// A record of our own that makes the entry a symbolic link, whose target is
+// the entry's data: UTF-8, with '/' between components. A reader that does
+// not know the record sees a small file holding the target's text. Its
+// payload is the tag "link" alone. Record size 7: 00 07 FE 6C 69 6E 6B.
+inline constexpr std::uint8_t EXT_LINK = 0xFE;
+inline constexpr char LINK_TAG[] = "link";
+// The longest target a link entry may hold.
+inline constexpr std::uint32_t MAX_LINK_TARGET = 4096;
+
+// A record of our own in the archive header: the command a self-extractor
+// runs once it has extracted every entry. Its payload is the tag "run", a
+// byte of flags, then the command line in UTF-8 (never in the archive's
+// code set: it is no name). For "sh install.sh" without flags, record size
+// 20: 00 14 FD 72 75 6E 00 73 68 20 69 6E 73 74 61 6C 6C 2E 73 68.
+inline constexpr std::uint8_t EXT_RUN = 0xFD;
+inline constexpr char RUN_TAG[] = "run";
+// Flag: without a target directory named, extract into a new private
+// temporary directory, which goes once the command has run.
+inline constexpr std::uint8_t RUN_IN_TEMPORARY = 0x01;
+
 // The code sets an archive's texts may be stored in.
 inline constexpr bool is_archive_codeset(std::uint8_t codeset) {
   return codeset == CODESET_UTF8 || codeset == CODESET_UCS4 || codeset == CODESET_NATIVE ||

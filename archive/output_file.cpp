@@ -13,15 +13,22 @@ namespace {
 constexpr int OUTPUT_OPEN_FLAGS = OPEN_BINARY | OPEN_READ_WRITE | OPEN_CREATE | OPEN_EXCLUSIVE;
 constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
-// Random, so that two runs in one directory rarely meet, and tried
-// exclusively, so that they never share one.
-std::string temporary_name(std::uint32_t number) {
-  char name[32];
-  format_into(name, sizeof name, "vorn~%08x.tmp", static_cast<unsigned>(number));
-  return name;
-}
-
 }  // namespace
+
+temporary_names::temporary_names()
+    : number_(system_random()), attempts_left_(TEMPORARY_NAME_ATTEMPTS) {}
+
+// The numbers step by an odd one, so that they differ from each other even
+// where the system gives no random numbers.
+bool temporary_names::next(std::string& name) {
+  if (attempts_left_ == 0) return false;
+  --attempts_left_;
+  char text[32];
+  format_into(text, sizeof text, "vorn~%08x.tmp", static_cast<unsigned>(number_));
+  number_ += 0x9E3779B9u;
+  name = text;
+  return true;
+}
 
 output_file::~output_file() { discard(); }
 
@@ -57,12 +64,9 @@ bool output_file::open_scratch(const directory_handle& directory) {
 }
 
 bool output_file::open_beside(bool take_properties) {
-  // The names tried start at a random number and step by an odd one, so
-  // that they differ from each other even where the system gives no random
-  // numbers.
-  std::uint32_t number = system_random();
-  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt, number += 0x9E3779B9u) {
-    if (open_as(temporary_name(number))) {
+  temporary_names names;
+  for (std::string name; names.next(name);) {
+    if (open_as(std::move(name))) {
       if (take_properties) directory_->copy_properties(name_, file_);
       return true;
     }

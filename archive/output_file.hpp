@@ -25,6 +25,7 @@
 // Its name can go at once, where the system lets a file stay open without
 // one, so that nothing is left of it however the program ends.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/directory.hpp"
@@ -32,6 +33,21 @@
 #include "platform/interruption.hpp"
 
 namespace vorn {
+
+// The names something made beside another name takes while it is made:
+// "vorn~%08x.tmp", from a random number on, so that two runs in one
+// directory rarely meet; each is tried exclusively, the next after one
+// that was taken, a hundred at most.
+class temporary_names {
+ public:
+  temporary_names();
+  // The next name to try; false once the attempts are used up.
+  bool next(std::string& name);
+
+ private:
+  std::uint32_t number_;
+  int attempts_left_;
+};
 
 enum class placement : bool {
   at_free_name,  // the name itself, which must be free (else EEXIST)

@@ -19,4 +19,14 @@ bool is_safe_entry_path(const std::string& relative);
 // The same check with the native form given.
 bool is_safe_entry_path(const std::string& relative, const std::string& native);
 
+// True when a link made at `relative` (a safe entry path, as above) with
+// the target `target` (UTF-8, its components split at '\' and '/') leads
+// to a place inside the target directory, read from the link's own
+// directory. Its ".." components must all come first, and climb no higher
+// than that directory lies below the target: one after a name could undo a
+// link of that name, which may lead anywhere. Refused too: an empty or
+// absolute target, and a component, a character or a form that an entry
+// path may not hold.
+bool is_safe_link_target(const std::string& relative, const std::string& target);
+
 }  // namespace vorn

@@ -15,7 +15,7 @@ _vorn() {
   case $prev in
     -m | --method) mapfile -t COMPREPLY < <(compgen -W "vor stored" -- "$cur"); return ;;
     --codeset) mapfile -t COMPREPLY < <(compgen -W "utf8 ucs4 sjis eucjp" -- "$cur"); return ;;
-    -j | --jobs | --prefix | --exclude) return ;;
+    -j | --jobs | --prefix | --exclude | --run) return ;;
     -C | --directory) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     --stub | --exclude-from) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
   esac
@@ -25,11 +25,12 @@ _vorn() {
   case $command in
     "") options="sfx create list test extract help --help --version" ;;
     help) options="sfx create list test extract" ;;
-    sfx) options="$writing --stub --windows --skip-windows-names" ;;
+    sfx) options="$writing --stub --windows --skip-windows-names --run --temporary" ;;
     create) options=$writing ;;
     list) options="--exclude --exclude-from --json --quiet --verbose --help" ;;
     test) options="--exclude --exclude-from --quiet --verbose --help" ;;
-    extract) options="--directory --exclude --exclude-from --overwrite --skip-existing --quiet --verbose --help" ;;
+    extract) options="--directory --exclude --exclude-from --overwrite --skip-existing --allow-outside-links
+      --quiet --verbose --help" ;;
   esac
   if [ -z "$command" ] || [ "$command" = help ] || [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -5,6 +5,7 @@
 #include "frontend/extract_command.hpp"
 #include "frontend/list_command.hpp"
 #include "frontend/test_entries_command.hpp"
+#include "platform/text.hpp"
 
 namespace vorn {
 
@@ -17,8 +18,8 @@ struct command_entry {
 };
 
 constexpr std::array<command_entry, 4> commands = {{
-    {'e', cmd_extract, "xeqyfw"},
-    {'x', cmd_extract, "xeqyfw"},
+    {'e', cmd_extract, "xeqyfwn"},
+    {'x', cmd_extract, "xeqyfwn"},
     {'l', cmd_list, "v"},
     {'t', cmd_test, "qf"},
 }};
@@ -47,6 +48,24 @@ command_fn parse_command(std::string argument, command_options& options) {
   return nullptr;
 }
 
+command_fn parse_arguments(const std::vector<std::string>& arguments, command_options& options) {
+  std::size_t separator = 0;
+  while (separator < arguments.size() && arguments[separator] != "--") ++separator;
+  if (separator > 1) return nullptr;
+  if (separator < arguments.size()) {
+    options.passes_arguments = true;
+    options.command_arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(separator) + 1,
+                                     arguments.end());
+  }
+  const command_fn command =
+      separator == 0 ? cmd_extract : parse_command(from_native(arguments[0]), options);
+  return options.passes_arguments && command != cmd_extract ? nullptr : command;
+}
+
+bool asks_about_command(const command_options& options) {
+  return !options.run_after || options.passes_arguments;
+}
+
 bool apply_option_letters(std::string_view letters, std::string_view allowed,
                           command_options& options) {
   for (const char raw : letters) {
@@ -55,6 +74,7 @@ bool apply_option_letters(std::string_view letters, std::string_view allowed,
     switch (letter) {
       case 'e': options.keep_paths = false; break;
       case 'f': options.force = true; break;
+      case 'n': options.run_after = false; break;
       case 'q': options.quiet = true; break;
       case 'v': options.verbose = true; break;
       case 'w': options.has_dir = true; break;

@@ -80,11 +80,16 @@ class stub_extraction final : public extraction_client {
   // An entry's failure, or the newline that ends its progress line.
   bool report(const entry_outcome& outcome) override {
     const entry_record& entry = outcome.entry;
-    if (outcome.fate == entry_fate::skipped) return true;
-    if (outcome.fate == entry_fate::refused) {
+    if (outcome.fate == entry_fate::skipped) {
+      any_skipped_ = true;
+      return true;
+    }
+    if (outcome.fate == entry_fate::refused || outcome.fate == entry_fate::unsafe_link) {
       report_named(path_join(entry.dir, entry.name), "Unsafe path refused.");
     } else if (outcome.fate == entry_fate::unmade) {
       report_error(outcome.result, entry.dir);
+    } else if (entry.is_link && outcome.fate == entry_fate::failed && outcome.system_error != 0) {
+      report_named(path_join(target_, outcome.relative), "The system refused the symbolic link.");
     } else if (outcome.result != OK) {
       report_error(outcome.result, path_join(target_, outcome.relative));
     } else if (!options_.quiet) {
@@ -98,19 +103,22 @@ class stub_extraction final : public extraction_client {
   // Whether any entry attempted failed: with force the run goes on after a
   // failure, and still fails in the end.
   bool any_failed() const { return any_failed_; }
+  // Whether a file at an entry's name was kept, the answer to its question n.
+  bool any_skipped() const { return any_skipped_; }
 
  private:
   const command_options& options_;
   const std::string& target_;
   overwrite_question question_;
   bool any_failed_ = false;
+  bool any_skipped_ = false;
 };
 
 }  // namespace
 
-bool cmd_extract(archive_handle& handle, const command_options& options) {
+extraction_outcome extract_entries(archive_handle& handle, const command_options& options) {
   const std::string target = options.has_dir ? options.dir : std::string();
-  if (handle.entries.empty()) return true;
+  if (handle.entries.empty()) return {true, false};
   // A failure shows in the probe or in the entries.
   errno = 0;
   const int make_error = make_dirs(target) ? 0 : errno;
@@ -123,11 +131,15 @@ bool cmd_extract(archive_handle& handle, const command_options& options) {
                                       make_error != 0 ? make_error : run.target_error(), handle);
     if (room != OK) {
       report_error(room, target.empty() ? ".\\" : target);
-      return false;
+      return {false, false};
     }
   }
   run.run();
-  return !client.any_failed();
+  return {!client.any_failed(), client.any_skipped()};
+}
+
+bool cmd_extract(archive_handle& handle, const command_options& options) {
+  return extract_entries(handle, options).succeeded;
 }
 
 }  // namespace vorn

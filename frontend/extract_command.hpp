@@ -8,8 +8,18 @@
 
 namespace vorn {
 
-// Writes every entry below the target directory; true when no entry
-// attempted failed (or none was attempted).
+// What an extraction came to: whether no entry attempted failed (or none
+// was attempted), and whether a file at an entry's name was kept, the
+// answer to its question n.
+struct extraction_outcome {
+  bool succeeded = false;
+  bool file_kept = false;
+};
+
+// Writes every entry below the target directory.
+extraction_outcome extract_entries(archive_handle& handle, const command_options& options);
+
+// The same as a command: true when it succeeded.
 bool cmd_extract(archive_handle& handle, const command_options& options);
 
 // OK when a fresh temporary file "chkspc<n>" in `target_directory` could

@@ -7,6 +7,7 @@
 
 #include "archive/console_name.hpp"
 #include "frontend/report_error.hpp"
+#include "frontend/usage.hpp"
 #include "platform/local_time.hpp"
 #include "platform/paths.hpp"
 #include "platform/print.hpp"
@@ -66,6 +67,14 @@ void print_brief_entry(const entry_record& entry, const std::string& shown) {
            entry.original_size, date.c_str(), shown.c_str());
 }
 
+// What extraction runs, after what it extracts: a user sees it before
+// running the self-extractor.
+void list_command(const archive_handle& handle) {
+  if (handle.run_command.empty()) return;
+  std::fputc('\n', stdout);
+  print_command_after_extraction(stdout, handle);
+}
+
 // What format_date prints for a time it cannot show: the same width.
 std::string unknown_date(bool date_only) {
   return date_only ? "----/--/--" : "----/--/-- --:--:--";
@@ -108,6 +117,7 @@ std::string format_total_rate(std::uint64_t compressed, std::uint64_t original) 
 bool cmd_list(archive_handle& handle, const command_options& options) {
   if (handle.entries.empty()) {
     report_error(0, "\nCould not find file in " + without_control_bytes(handle.path));
+    list_command(handle);
     return true;
   }
   std::fputs(options.verbose
@@ -148,6 +158,7 @@ bool cmd_list(archive_handle& handle, const command_options& options) {
     print_to(stdout, "Total: %10s%12s %s%7s files\n", format_u64(compressed_total).c_str(),
              format_u64(original_total).c_str(), archive_date.c_str(), format_u64(count).c_str());
   }
+  list_command(handle);
   return true;
 }
 

@@ -14,8 +14,12 @@ namespace vorn {
 // streams go to one place the lines stand in the order they were written.
 
 void report_named(const std::string& name, const char* text) {
+  report_native(console_name(name), text);
+}
+
+void report_native(const std::string& subject, const char* text) {
   std::fflush(stdout);
-  print_to(stderr, "%s: %s\n", console_name(name).c_str(), text);
+  print_to(stderr, "%s: %s\n", without_control_bytes(subject).c_str(), text);
   std::fflush(stderr);
 }
 

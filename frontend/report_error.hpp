@@ -11,6 +11,9 @@ namespace vorn {
 // the native code set and printed as it stands.
 void report_named(const std::string& name, const char* text);
 void report_error(int code, const std::string& text);
+// The same line for a subject in native form that is no name (a command
+// line): shown as it stands, its control characters as '?'.
+void report_native(const std::string& subject, const char* text);
 
 // Reports ERR_NO_MEMORY under `name` as report_error does; when even that
 // finds no memory, or there is no name, the message alone.

@@ -32,7 +32,7 @@ bool has_letter(const std::string& options, char lower) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vorn;
   static const command_pattern patterns[] = {
-      {std::regex("[eExX][xXeEqQyYfFwW]*"), cmd_extract},
+      {std::regex("[eExX][xXeEqQyYfFwWnN]*"), cmd_extract},
       {std::regex("[lL][vV]*"), cmd_list},
       {std::regex("[tT][qQfF]*"), cmd_test},
   };
@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(options.verbose == has_letter(option_letters, 'v'));
   FUZZ_CHECK(options.has_dir == has_letter(option_letters, 'w'));
   FUZZ_CHECK(options.yes_all == has_letter(option_letters, 'y'));
+  FUZZ_CHECK(options.run_after == !has_letter(option_letters, 'n'));
   FUZZ_CHECK(options.dir == (equals == std::string::npos ? "" : argument.substr(equals + 1)));
   return 0;
 }

@@ -6,17 +6,21 @@
 // the sentinel and an old file. After the command:
 // - the sentinel's directory holds the sentinel alone, with its bytes, and
 //   nothing new stands beside the target;
-// - the directory link is still there; the file link is either still there
-//   or replaced by an entry of its name, never written through;
+// - the directory link and the file link are either still there or
+//   replaced by an entry of their names, never written through;
 // - the old file is there, with its old bytes or those of an entry of its name;
 // - every other path below the target is an entry's path or a directory on
 //   the way to one, and every file there holds data whose CRC-32 is that of
 //   an entry of its path: files appear only once their CRC-32 matched, so no
-//   partial, temporary or probe file is left either.
+//   partial, temporary or probe file is left either;
+// - a link there is a link entry's, at its path, with its target, which
+//   read from the link's own directory stays inside the target (so does
+//   any link entry's that replaced the file link or the old file).
 //
 // A volume needs root; without it the target ends with status 77, which the
 // replay test reports as skipped.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +66,7 @@ const fs::path& volume_root() {
 // and the directories on the way.
 struct allowed_paths {
   std::map<std::string, std::set<std::uint32_t>> files;
+  std::map<std::string, std::set<std::string>> links;  // the targets, as the system gives them
   std::set<std::string> directories;
 };
 
@@ -69,13 +74,17 @@ std::string normal_form(const std::string& internal) {
   return fs::path(to_native(internal)).lexically_normal().generic_string();
 }
 
-allowed_paths paths_of(const archive_handle& handle, bool keep_paths) {
+allowed_paths paths_of(archive_handle& handle, bool keep_paths) {
   allowed_paths allowed;
   for (const entry_record& entry : handle.entries) {
     const std::string relative = keep_paths ? path_join(entry.dir, entry.name) : entry.name;
     const fs::path path = normal_form(relative);
+    std::string target;
     if (entry.is_dir) {
       allowed.directories.insert(path.generic_string());
+    } else if (entry.is_link && arc_link_target(&handle, entry, target) == OK) {
+      std::replace(target.begin(), target.end(), '\\', '/');
+      allowed.links[path.generic_string()].insert(target);
     } else {
       allowed.files[path.generic_string()].insert(entry.crc);
     }
@@ -98,22 +107,49 @@ bool holds_entry_data(const allowed_paths& allowed, const std::string& relative,
   return found != allowed.files.end() && found->second.count(crc_of_file(path)) != 0;
 }
 
+// A link entry's link at its path, whose target leads to a place inside the
+// target, read from the link's own directory.
+bool is_entry_link(const allowed_paths& allowed, const std::string& relative, const fs::path& path) {
+  const auto found = allowed.links.find(relative);
+  const fs::path target = fs::read_symlink(path);
+  if (found == allowed.links.end() || found->second.count(target.generic_string()) == 0) return false;
+  if (target.has_root_path()) return false;
+  int depth = 0;
+  for (const fs::path& component : fs::path(relative).parent_path() / target) {
+    if (component == "..") {
+      if (--depth < 0) return false;
+    } else if (component != "." && !component.empty()) {
+      ++depth;
+    }
+  }
+  return true;
+}
+
 void check_target(const fs::path& target, const allowed_paths& allowed) {
   const fs::path outside = target.parent_path() / "outside";
-  FUZZ_CHECK(fs::read_symlink(target / "link") == fs::path("../outside"));
+  FUZZ_CHECK(fs::read_symlink(target / "link") == fs::path("../outside") ||
+             is_entry_link(allowed, "link", target / "link"));
   const fs::path old_file = target / "old.txt";
-  FUZZ_CHECK(fs::is_regular_file(fs::symlink_status(old_file)));
-  FUZZ_CHECK(testing::read_file(old_file) == OLD_BYTES || holds_entry_data(allowed, "old.txt", old_file));
+  if (fs::is_symlink(fs::symlink_status(old_file))) {
+    FUZZ_CHECK(is_entry_link(allowed, "old.txt", old_file));
+  } else {
+    FUZZ_CHECK(fs::is_regular_file(fs::symlink_status(old_file)));
+    FUZZ_CHECK(testing::read_file(old_file) == OLD_BYTES ||
+               holds_entry_data(allowed, "old.txt", old_file));
+  }
 
   for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator(); ++it) {
     const std::string relative = it->path().lexically_relative(target).generic_string();
     const fs::file_status status = it->symlink_status();
     if (relative == "link" || relative == "old.txt") continue;
     if (relative == "file-link" && fs::is_symlink(status)) {
-      FUZZ_CHECK(fs::read_symlink(it->path()) == fs::path("../outside/sentinel.txt"));
+      FUZZ_CHECK(fs::read_symlink(it->path()) == fs::path("../outside/sentinel.txt") ||
+                 is_entry_link(allowed, relative, it->path()));
       continue;
     }
-    if (fs::is_directory(status)) {
+    if (fs::is_symlink(status)) {
+      FUZZ_CHECK(is_entry_link(allowed, relative, it->path()));
+    } else if (fs::is_directory(status)) {
       FUZZ_CHECK(allowed.directories.count(relative) != 0);
     } else {
       FUZZ_CHECK(fs::is_regular_file(status));

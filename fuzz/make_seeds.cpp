@@ -125,7 +125,7 @@ void write_text_seeds(const fs::path& corpus) {
 const std::string STUB = "MZ stub of the seeds" + std::string(44, '\x90');
 
 // Entries of every kind the current layout holds: stored and VOR data, a
-// directory, a nested file with all optional fields, an empty file.
+// directory, a nested file with all optional fields, an empty file, a link.
 std::vector<writer_entry> every_kind(const std::string& nested_name) {
   const std::string text = samples()[0].bytes;
   return {
@@ -138,6 +138,7 @@ std::vector<writer_entry> every_kind(const std::string& nested_name) {
           .with_attributes(0x21)
           .with_text("entry text"),
       file_entry("empty", "", 0),
+      link_entry("docs\\link", nested_name, 1000000005),
   };
 }
 
@@ -162,6 +163,8 @@ void write_archive_seeds(const fs::path& corpus, const std::string& target) {
     writer_options options;
     options.codeset = codeset;
     options.archive_text = "archive text";
+    options.run_command = "sh install.sh \"$@\"";
+    options.run_in_temporary = codeset == CODESET_UTF8;
     write_seed(corpus, target, "sfx-codeset-" + std::to_string(codeset),
                build_sfx(STUB, every_kind(nested), options).bytes);
   }
@@ -206,10 +209,17 @@ void write_hostile_seeds(const fs::path& corpus) {
   const writer_entry deeper =
       file_entry("link\\a\\b.txt", repeated("ab", 100)).with_method(method_policy::vor);
   write_seed(corpus, "extract", "into-link", build_sfx(STUB, {deeper}).bytes);
+  write_seed(corpus, "extract", "link-entries",
+             build_sfx(STUB, {file_entry("a.txt", "a"), link_entry("l", "a.txt"),
+                              link_entry("d\\up", "../a.txt"), link_entry("old.txt", "a.txt"),
+                              link_entry("file-link", "l"), link_entry("escape", "../outside"),
+                              link_entry("absolute", "/etc/passwd")})
+                 .bytes);
 }
 
 void write_command_line_seeds(const fs::path& corpus) {
-  for (const char* argument : {"", "x", "ewqyf", "EW=out", "ew=a=b", "lv", "tqf", "w=out", "lq"}) {
+  for (const char* argument :
+       {"", "x", "ewqyf", "EW=out", "ew=a=b", "lv", "tqf", "w=out", "lq", "enq", "ln"}) {
     write_seed(corpus, "command_line", argument[0] == '\0' ? "empty" : argument, argument);
   }
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/file.hpp"
 
@@ -38,6 +39,11 @@ enum class child_directory : std::uint8_t {
   not_directory,  // a file or something else stands there
   failed,         // the system refused; errno tells why
 };
+
+// True where a link is made as a link to a file or to a directory, and the
+// kind must be known when it is made (Windows); false where a link is just
+// its target (POSIX).
+bool links_know_their_kind();
 
 class directory_handle {
  public:
@@ -79,10 +85,30 @@ class directory_handle {
   bool can_write_file(const std::string& name) const;
   // Creates one level; false with errno in the runtime's numbers.
   bool make_directory(const std::string& name) const;
+  // Creates one level that its owner alone may enter (mode 0700 on POSIX;
+  // on Windows as make_directory, below a directory that is the user's
+  // own); false with errno in the runtime's numbers.
+  bool make_private_directory(const std::string& name) const;
   // Removes a file (a link itself), never a directory.
   bool remove_file(const std::string& name) const;
+  // Removes `name` with everything below it: a link there, or below, is
+  // removed itself and never followed, and a directory that lacks the
+  // owner's rights to be emptied is given them first. True when nothing of
+  // it is left (nothing stood there included).
+  bool remove_tree(const std::string& name) const;
   // Removes an empty directory, never a file or a link.
   bool remove_directory(const std::string& name) const;
+  // Makes the symbolic link `name` pointing at `target` (internal form, a
+  // relative or absolute path taken as it stands, the system's separator
+  // for '\'), a link to a directory where the system tells the two kinds
+  // apart (see links_know_their_kind) and `to_directory`. False with errno
+  // in the runtime's numbers; where the system refuses such links
+  // altogether, EACCES.
+  bool make_link(const std::string& name, const std::string& target, bool to_directory) const;
+  // Sets the times of the link `name` itself, never of what it points to:
+  // each that is null is left alone (POSIX keeps no creation time).
+  void set_link_times(const std::string& name, std::int32_t mtime, const std::int32_t* atime,
+                      const std::int32_t* ctime) const;
   // Renames `from` to `to`, replacing a file (or a link) of that name.
   bool rename_file(const std::string& from, const std::string& to) const;
   // Writes the directory's own entries through to its disk, so that a name
@@ -101,6 +127,9 @@ class directory_handle {
 
  private:
   friend class partial_file;  // registers files below it for removal
+  friend class registered_tree;  // ... and directories
+  friend int run_command_line(const std::string& command, const std::vector<std::string>& arguments,
+                              const directory_handle& directory);  // runs a command in it
 
   // The backend's record, and its end with the last handle.
   const held_directory& held() const;

@@ -6,9 +6,10 @@
 // program is interrupted (on POSIX every signal that can be caught and
 // whose default ends the process: INT, TERM, HUP, QUIT, PIPE, USR1, USR2,
 // ALRM, XCPU and XFSZ; on Windows a console control event), every
-// registered file is removed, and the program then ends as the
-// interruption would have ended it: a file that was there before is never
-// touched. Registering a file and taking it out
+// registered file is removed, and so is the program's temporary directory
+// (platform/temporary_directory) with everything in it, and the program
+// then ends as the interruption would have ended it: a file that was there
+// before is never touched. Registering a file and taking it out
 // of the register happen inside an interruption_hold, during which an
 // interruption waits, so that the register and the disk always agree (a
 // file is never found registered after it was renamed into place, nor
@@ -40,6 +41,26 @@ class interruption_hold {
   ~interruption_hold();
   interruption_hold(const interruption_hold&) = delete;
   interruption_hold& operator=(const interruption_hold&) = delete;
+};
+
+// The program's own temporary directory, registered while it lives: the
+// directory `name` below `parent`, which must stay open meanwhile, removed
+// with everything in it by an interruption, after the partial files. One at
+// a time: a second registration takes the first one's place.
+class registered_tree {
+ public:
+  registered_tree() = default;
+  ~registered_tree() { release(); }
+  registered_tree(const registered_tree&) = delete;
+  registered_tree& operator=(const registered_tree&) = delete;
+
+  // Registers it, inside an interruption_hold; false when its name is too
+  // long for the register (it is then not removed by an interruption).
+  bool register_tree(const directory_handle& parent, const std::string& name);
+  void release();
+
+ private:
+  bool registered_ = false;
 };
 
 // One registered partial file: the file `name` below `directory`, open in

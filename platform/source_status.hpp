@@ -68,6 +68,12 @@ bool query_source_status(const std::string& path, bool follow_links, source_stat
 bool open_source_file(const std::string& path, bool follow_links, file_handle& file,
                       source_status& status);
 
+// The target of the symbolic link at `path` (internal form) as an archive
+// records it: UTF-8, with '/' between components. False with errno in the
+// runtime's numbers when it cannot be read, or the link is none the system
+// makes as such (on Windows a junction or another kind of reparse point).
+bool read_source_link(const std::string& path, std::string& target);
+
 // A directory of a tree being walked, held open while what it holds is
 // listed and looked at. Moving leaves the other closed.
 class source_directory {
@@ -102,6 +108,8 @@ class source_directory {
   bool list(std::vector<std::string>& names) const;
   // As query_source_status for the native name `name` directly below it.
   bool query(const std::string& name, bool follow_links, source_status& status) const;
+  // As read_source_link for the native name `name` directly below it.
+  bool read_link(const std::string& name, std::string& target) const;
 
  private:
   std::intptr_t handle_ = -1;  // the descriptor on POSIX; the HANDLE on Windows

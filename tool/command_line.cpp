@@ -125,7 +125,18 @@ constexpr const char* EXCLUDE_HELP =
 
 constexpr const char* EXTRACT_HELP =
     "A file already at an entry's name is kept, and stops the extraction, unless --overwrite\n"
-    "or --skip-existing says otherwise; directories already there are used as they are.";
+    "or --skip-existing says otherwise; directories already there are used as they are.\n"
+    "A symbolic link whose target is absolute, or leads outside DIR from the link's own\n"
+    "directory, is refused unless --allow-outside-links; nothing is ever written through one.";
+
+constexpr const char* RUN_HELP =
+    "--run COMMAND makes a self-extractor that, once every entry is extracted, runs COMMAND\n"
+    "in the directory it extracted into (through /bin/sh -c on Linux, as a command line on\n"
+    "Windows) and exits with its status. Arguments after -- on its own command line go to\n"
+    "COMMAND: on Linux as \"$@\", on Windows after its command line. Its listing (l) shows\n"
+    "the command, and its letter n extracts without running it. With --temporary it\n"
+    "extracts, unless w= says where, into a new private temporary directory, removed once\n"
+    "COMMAND has run.";
 
 std::string paragraphs(std::initializer_list<const char*> texts) {
   std::string joined;
@@ -190,7 +201,7 @@ void add_writing_options(CLI::App& command, tool_options& options, given_values&
       ->check(CLI::Range(0u, 1024u))
       ->option_text("N");
   command.add_flag("--follow", options.follow_links,
-                   "record what symbolic links point to instead of leaving them out");
+                   "record what symbolic links point to instead of the links");
   command.add_flag("--no-atime", options.no_atime, "record no access times");
   command.add_flag("--no-ctime", options.no_ctime, "record no creation times");
 }
@@ -240,7 +251,12 @@ class command_line_parser {
     sfx->add_flag("--windows", options.windows_stub, "use the installed Windows stub (vornsfx.exe)");
     sfx->add_flag("--skip-windows-names", options.skip_windows_names,
                   "with a Windows stub, leave out the names it would refuse or take for another's");
-    sfx->footer(paragraphs({WRITING_HELP, WRITING_EXCLUDE_HELP, WINDOWS_NAMES_HELP, EXIT_STATUS_HELP}));
+    sfx->add_option("--run", options.run_command, "the command the self-extractor runs after extracting")
+        ->option_text("COMMAND");
+    sfx->add_flag("--temporary", options.temporary,
+                  "with --run: extract into a temporary directory, removed afterwards");
+    sfx->footer(
+        paragraphs({WRITING_HELP, WRITING_EXCLUDE_HELP, WINDOWS_NAMES_HELP, RUN_HELP, EXIT_STATUS_HELP}));
 
     CLI::App* create =
         add("create", "make a plain archive from files and directories", tool_command::create);
@@ -269,6 +285,8 @@ class command_line_parser {
     extract->add_flag("--overwrite", given_.overwrite,
                       "replace files already there (never a directory, never through a link)");
     extract->add_flag("--skip-existing", given_.skip_existing, "keep files already there and go on");
+    extract->add_flag("--allow-outside-links", options.allow_outside_links,
+                      "make links whose targets are absolute or lead outside DIR");
     extract->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
     add_talk_options(*sfx, WRITING_TALK, given_);
     add_talk_options(*create, WRITING_TALK, given_);
@@ -363,6 +381,16 @@ class command_line_parser {
     if (given_.quiet && given_.verbose) return refused("-q and -v exclude each other", command_);
     if (!options.stub.empty() && options.windows_stub) {
       return refused("--stub and --windows exclude each other", command_);
+    }
+    const CLI::Option* run = command_->get_option_no_throw("--run");
+    if (run != nullptr && run->count() > 0 && options.run_command.empty()) {
+      return refused("an empty COMMAND runs nothing", command_);
+    }
+    if (!is_representable(CODESET_UCS4, options.run_command)) {
+      return refused("COMMAND is no UTF-8 text", command_);
+    }
+    if (options.temporary && options.run_command.empty()) {
+      return refused("--temporary needs --run", command_);
     }
     if (given_.overwrite && given_.skip_existing) {
       return refused("--overwrite and --skip-existing exclude each other", command_);

@@ -52,6 +52,9 @@ struct tool_options {
   bool no_atime = false;           // sfx, create: --no-atime
   bool no_ctime = false;           // sfx, create: --no-ctime
   existing_files existing = existing_files::stop;  // extract
+  bool allow_outside_links = false;  // extract: --allow-outside-links
+  std::string run_command;           // sfx: --run COMMAND, run after extracting
+  bool temporary = false;            // sfx: --temporary, with --run
 };
 
 // Exit statuses of the vorn command.

@@ -1,5 +1,6 @@
 #include "tool/entry_listing.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -36,6 +37,12 @@ std::string entry_display_name(const entry_record& entry) {
   return console_name(entry.is_dir != 0 ? path + "\\" : path);
 }
 
+std::string link_display(const std::string& target) {
+  std::string internal = target;
+  std::replace(internal.begin(), internal.end(), '/', '\\');
+  return " -> " + console_name(internal);
+}
+
 std::string format_local_time(std::int32_t seconds) {
   const std::time_t time = seconds;
   std::tm local{};
@@ -50,12 +57,12 @@ std::string listing_heading(bool verbose) {
                  : "      Size  Modified             Name\n";
 }
 
-std::string listing_line(const entry_record& entry, bool verbose) {
+std::string listing_line(const entry_record& entry, bool verbose, const std::string& shown_target) {
   const bool is_dir = entry.is_dir != 0;
   char size[24] = "";
   if (!is_dir) std::snprintf(size, sizeof size, "%u", entry.original_size);
   const std::string modified = format_local_time(entry.mtime);
-  const std::string name = entry_display_name(entry);
+  const std::string name = entry_display_name(entry) + shown_target;
   char line[160];
   if (!verbose) {
     std::snprintf(line, sizeof line, "%10s  %-19s  ", size, modified.c_str());

@@ -20,9 +20,15 @@ std::string method_name(std::uint8_t method);
 // "2023-11-14 22:13:20" in local time.
 std::string format_local_time(std::int32_t seconds);
 
-// The column heading, one line per entry and the totals, each with its newline.
+// " -> TARGET" for a link's target (UTF-8, '/' between components), in the
+// native form, control characters as '?'.
+std::string link_display(const std::string& target);
+
+// The column heading, one line per entry and the totals, each with its
+// newline. A link's line ends in `shown_target` (link_display).
 std::string listing_heading(bool verbose);
-std::string listing_line(const entry_record& entry, bool verbose);
+std::string listing_line(const entry_record& entry, bool verbose,
+                         const std::string& shown_target = {});
 std::string listing_totals(const std::vector<entry_record>& entries, bool verbose);
 
 }  // namespace vorn

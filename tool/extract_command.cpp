@@ -96,6 +96,12 @@ class tool_extraction final : public extraction_client {
                         : "an unsafe path (absolute, with '..', a ':', a device name or a control character)");
       return result::failed;
     }
+    if (outcome.fate == entry_fate::unsafe_link) {
+      report_cannot("extract", console_name(outcome.relative),
+                    "a symbolic link whose target is absolute or leads outside the directory "
+                    "(--allow-outside-links makes it)");
+      return result::failed;
+    }
     target_path_ = console_name(path_join(target_, outcome.relative));
     const bool link = outcome.link_at_name;
     switch (outcome.fate) {
@@ -117,7 +123,12 @@ class tool_extraction final : public extraction_client {
         return failed(link ? "a symbolic link to a directory stands there"
                            : "a directory stands there");
       case entry_fate::cut_short: return failed(CUT_SHORT);
-      default: return failed(reason_of(outcome));
+      default:
+        if (entry.is_link && outcome.system_error != 0) {
+          report_cannot("make the symbolic link", target_path_, system_reason(outcome.system_error));
+          return result::failed;
+        }
+        return failed(reason_of(outcome));
     }
   }
 
@@ -163,6 +174,7 @@ extraction_policy policy_of(const tool_options& options) {
                     : options.existing == existing_files::skip    ? existing_file::keep
                                                                   : existing_file::stop;
   policy.refuse_cut_short = true;
+  policy.outside_links_allowed = options.allow_outside_links;
   return policy;
 }
 

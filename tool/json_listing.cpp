@@ -18,7 +18,7 @@ const char* stub_state(const archive_handle& handle, bool stub_damaged) {
   return stub_damaged ? "damaged" : "intact";
 }
 
-void write_entry(json_writer& json, const entry_record& entry) {
+void write_entry(json_writer& json, const entry_record& entry, const std::string& link_target) {
   std::string name = path_join(entry.dir, entry.name);
   std::replace(name.begin(), name.end(), '\\', '/');
   json.begin_object(json_writer::layout::one_line);
@@ -42,6 +42,7 @@ void write_entry(json_writer& json, const entry_record& entry) {
     std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(entry.permissions));
     json.key("permissions").string(bits);
   }
+  if (entry.is_link != 0 && !link_target.empty()) json.key("link").string(link_target);
   json.end_object();
 }
 
@@ -62,7 +63,8 @@ std::string iso_utc_time(std::int32_t seconds) {
 }
 
 std::string json_listing(const archive_handle& handle, const std::string& archive_name,
-                         bool stub_damaged, const std::vector<entry_record>& entries) {
+                         bool stub_damaged, const std::vector<entry_record>& entries,
+                         const std::vector<std::string>& link_targets) {
   json_writer json;
   json.begin_object();
   // The name as typed: its native form is UTF-8 on every system.
@@ -70,8 +72,14 @@ std::string json_listing(const archive_handle& handle, const std::string& archiv
   json.key("layout").string(handle.legacy != 0 ? "legacy" : "current");
   json.key("codeset").string(codeset_name(handle.codeset));
   json.key("stub").string(stub_state(handle, stub_damaged));
+  if (!handle.run_command.empty()) {
+    json.key("command").string(handle.run_command);
+    json.key("temporary").boolean(handle.run_in_temporary);
+  }
   json.key("entries").begin_array();
-  for (const entry_record& entry : entries) write_entry(json, entry);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    write_entry(json, entries[i], i < link_targets.size() ? link_targets[i] : std::string());
+  }
   json.end_array();
   json.end_object();
   return json.text();

@@ -1,5 +1,9 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "archive/console_name.hpp"
+#include "archive/result_code.hpp"
 #include "platform/print.hpp"
 #include "tool/chosen_archive.hpp"
 #include "tool/entry_listing.hpp"
@@ -11,6 +15,17 @@
 
 namespace vorn {
 
+namespace {
+
+// The line that tells what a self-extractor runs once it has extracted.
+std::string command_line_of(const archive_handle& handle) {
+  return std::string("Runs after extracting") +
+         (handle.run_in_temporary ? " (in a temporary directory, removed afterwards)" : "") + ": " +
+         without_control_bytes(handle.run_command) + "\n";
+}
+
+}  // namespace
+
 int run_list_command(const tool_options& options) {
   const chosen_archive chosen(options);
   if (!chosen.ready()) return EXIT_FAILED;
@@ -18,10 +33,23 @@ int run_list_command(const tool_options& options) {
   std::vector<entry_record> entries;
   entries.reserve(chosen.entries().size());
   for (const entry_record* entry : chosen.entries()) entries.push_back(*entry);
+  // Each link's target, read from its data; empty where it is no link or
+  // its data do not give one.
+  std::vector<std::string> targets(entries.size());
+  std::vector<const entry_record*> unreadable;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].is_link == 0) continue;
+    if (arc_link_target(archive.handle(), entries[i], targets[i]) != OK) {
+      targets[i].clear();
+      unreadable.push_back(&entries[i]);
+    }
+  }
 
+  const archive_handle& handle = *archive.handle();
   if (options.json) {
-    std::fputs(json_listing(*archive.handle(), options.archive, archive.stub_damaged(), entries).c_str(),
-               stdout);
+    std::fputs(
+        json_listing(handle, options.archive, archive.stub_damaged(), entries, targets).c_str(),
+        stdout);
   } else if (options.talk == verbosity::quiet) {
     for (const entry_record& entry : entries) {
       print_text(stdout, entry_display_name(entry) + "\n");
@@ -30,11 +58,16 @@ int run_list_command(const tool_options& options) {
   } else {
     const bool verbose = options.talk == verbosity::verbose;
     print_text(stdout, listing_heading(verbose));
-    for (const entry_record& entry : entries) {
-      print_text(stdout, listing_line(entry, verbose));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const bool link = entries[i].is_link != 0;
+      print_text(stdout, listing_line(entries[i], verbose,
+                                      !link ? std::string()
+                                      : targets[i].empty() ? link_display("?")
+                                                           : link_display(targets[i])));
       if (standard_output_failed()) return EXIT_FAILED;
     }
     print_text(stdout, listing_totals(entries, verbose));
+    if (!handle.run_command.empty()) print_text(stdout, command_line_of(handle));
   }
   std::fflush(stdout);
   if (standard_output_failed()) return EXIT_FAILED;
@@ -44,7 +77,10 @@ int run_list_command(const tool_options& options) {
     report_failure(entry_display_name(entry), CUT_SHORT);
     cut = true;
   }
-  return archive.stub_damaged() || cut ? EXIT_INCOMPLETE : EXIT_OK;
+  for (const entry_record* entry : unreadable) {
+    if (!archive.cut_short(*entry)) report_failure(entry_display_name(*entry), DAMAGED_DATA);
+  }
+  return archive.stub_damaged() || cut || !unreadable.empty() ? EXIT_INCOMPLETE : EXIT_OK;
 }
 
 }  // namespace vorn

@@ -285,6 +285,8 @@ int run_make_command(const tool_options& options, const std::string& program) {
     writer.compression = options.compression;
     writer.zstd = zstd_level(options.zstd_level);
     writer.threads = options.threads == 0 ? hardware_threads() : options.threads;
+    writer.run_command = options.run_command;
+    writer.run_in_temporary = options.temporary;
     std::optional<progress_bar> bar;
     start_progress(bar, options);
     std::vector<std::uint64_t> ends(tree.sizes.size());
@@ -311,7 +313,19 @@ int run_make_command(const tool_options& options, const std::string& program) {
     std::FILE* listing = to_standard_output ? stderr : stdout;
     if (options.talk == verbosity::verbose) {
       print_text(listing, listing_heading(true));
-      for (const entry_record& entry : written.entries) print_text(listing, listing_line(entry, true));
+      // The entries written are those of the tree, less the ones left out.
+      std::size_t next_left_out = 0;
+      std::size_t from_tree = 0;
+      for (const entry_record& entry : written.entries) {
+        while (next_left_out < written.left_out.size() &&
+               written.left_out[next_left_out].entry == from_tree) {
+          ++next_left_out;
+          ++from_tree;
+        }
+        const writer_entry& source = tree.entries[from_tree++];
+        print_text(listing, listing_line(entry, true,
+                                         source.is_link ? link_display(source.bytes) : std::string()));
+      }
       print_text(listing, listing_totals(written.entries, true));
     }
     if (options.talk != verbosity::quiet) {

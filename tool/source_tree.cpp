@@ -1,6 +1,7 @@
 #include "tool/source_tree.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -39,8 +40,6 @@ struct kind_refusal {
 
 kind_refusal refusal_of(source_kind kind) {
   switch (kind) {
-    case source_kind::symbolic_link:
-      return {"a symbolic link (--follow records what it points to)", omission::symbolic_link};
     case source_kind::device: return {"a device", omission::device};
     case source_kind::fifo: return {"a named pipe", omission::named_pipe};
     case source_kind::socket: return {"a socket", omission::socket};
@@ -196,7 +195,8 @@ class tree_walker {
              const source_status& queried) {
     const source_status status = within_latest_time(queried);
     const std::string source_text = native_string(source);
-    if (status.kind != source_kind::regular && status.kind != source_kind::directory) {
+    const bool link = status.kind == source_kind::symbolic_link;
+    if (status.kind != source_kind::regular && status.kind != source_kind::directory && !link) {
       const kind_refusal refusal = refusal_of(status.kind);
       skip(source_text, status.kind, refusal.text, refusal.reason);
       return;
@@ -211,6 +211,10 @@ class tree_walker {
       visit_directory(parent, source, archive_path, status);
       return;
     }
+    if (link) {
+      visit_link(parent, source, archive_path, status);
+      return;
+    }
     if (status.size > MAX_FILE_SIZE) {
       skip(source_text, status.kind, "4 GiB or more, beyond what an archive entry holds",
            omission::too_large);
@@ -221,6 +225,26 @@ class tree_walker {
     writer_entry entry = source_entry(archive_path, from_native(source_text));
     entry.seen = source_seen{status.identity, status.size, options_.follow_links};
     add(source_text, status, std::move(entry));
+  }
+
+  // A link not followed: its target is its data, read now, through the
+  // directory that holds it (unless it is a PATH).
+  void visit_link(const source_directory* parent, const fs::path& source,
+                  const std::string& archive_path, const source_status& status) {
+    const std::string source_text = native_string(source);
+    std::string target;
+    const bool read = parent != nullptr ? parent->read_link(native_string(source.filename()), target)
+                                        : read_source_link(from_native(source_text), target);
+    if (!read && errno == EINVAL) {
+      skip(source_text, status.kind,
+           "a reparse point that is no symbolic link (--follow records what it points to)",
+           omission::reparse_point);
+    } else if (!read) {
+      skip(source_text, status.kind, "its target cannot be read: " + system_reason(errno),
+           omission::unreadable);
+    } else {
+      add(source_text, status, link_entry(archive_path, target));
+    }
   }
 
   // With an empty `archive_path`, the directory's contents go at the top,
@@ -329,8 +353,9 @@ class tree_walker {
       unrecorded.push_back("creation");
     }
     entry.path = path_join(options_.prefix, entry.path);
-    if (!status.owner_writable) entry.with_attributes(ATTRIBUTE_READ_ONLY);
-    if (status.permissions) entry.with_permissions(*status.permissions);
+    // A link's own bits and attributes mean nothing: what it points to has its own.
+    if (!status.owner_writable && !entry.is_link) entry.with_attributes(ATTRIBUTE_READ_ONLY);
+    if (status.permissions && !entry.is_link) entry.with_permissions(*status.permissions);
     try {
       validate_entry(entry, writer_options_);
     } catch (const writer_error& error) {
@@ -341,7 +366,7 @@ class tree_walker {
       tree_.warnings.push_back(
           {source, std::string(which) + " time not recorded: outside the years 1901 to 2038", {}, {}});
     }
-    tree_.sizes.push_back(entry.is_dir ? 0 : status.size);
+    tree_.sizes.push_back(entry.is_dir ? 0 : entry.is_link ? entry.bytes.size() : status.size);
     tree_.entries.push_back(std::move(entry));
     sources_.push_back(source);
     return true;
@@ -395,7 +420,8 @@ struct omission_words {
 
 constexpr omission_words OMISSION_WORDS[] = {
     {omission::unreadable, "unreadable", "unreadable"},
-    {omission::symbolic_link, "symbolic link", "symbolic links"},
+    {omission::reparse_point, "reparse point that is no symbolic link",
+     "reparse points that are no symbolic links"},
     {omission::device, "device", "devices"},
     {omission::named_pipe, "named pipe", "named pipes"},
     {omission::socket, "socket", "sockets"},

@@ -5,8 +5,9 @@
 // it holds, so that the same tree always gives the same archive and every
 // directory exists before anything is extracted into it.
 //
-// What an archive cannot hold is left out with a warning, never changed to
-// fit: symbolic links (unless followed), devices, named pipes and sockets,
+// A symbolic link is recorded as a link, its target as its data, unless
+// links are followed. What an archive cannot hold is left out with a
+// warning, never changed to fit: devices, named pipes and sockets,
 // what cannot be read, files of 4 GiB or more, modification times outside
 // the archive's 32-bit range, and names that the code set cannot hold or
 // the self-extractor would refuse. Each warning says why, and the closing
@@ -72,7 +73,7 @@ struct source_tree_options {
 // Why an input was left out, or refused for a Windows self-extractor.
 enum class omission : std::uint8_t {
   unreadable,
-  symbolic_link,
+  reparse_point,  // on Windows a junction, or another that is no symbolic link
   device,
   named_pipe,
   socket,

@@ -44,6 +44,10 @@ std::size_t common_length(const std::vector<std::string>& a, const std::vector<s
 
 }  // namespace
 
+std::string entry_relative_path(const entry_record& entry, bool keep_paths) {
+  return keep_paths ? path_join(entry.dir, entry.name) : entry.name;
+}
+
 bool names_directory_itself(const std::string& name) { return name.empty() || name == "."; }
 
 directory_walk::directory_walk(const std::string& target_directory) {
@@ -125,7 +129,7 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
 }
 
 destination directory_walk::prepare(const entry_record& entry, bool keep_paths, bool may_make) {
-  relative_ = keep_paths ? path_join(entry.dir, entry.name) : entry.name;
+  relative_ = entry_relative_path(entry, keep_paths);
   deferred_ = OK;
   system_error_ = 0;
   link_at_name_ = false;

@@ -33,6 +33,10 @@ enum class destination : std::uint8_t {
   unlooked,
 };
 
+// The path below the target that `entry` is written to: with `keep_paths`
+// its directory and name, without them its bare name.
+std::string entry_relative_path(const entry_record& entry, bool keep_paths);
+
 // True for the name that stands for the directory itself ("" or "."): no
 // file can be made there.
 bool names_directory_itself(const std::string& name);

@@ -25,12 +25,20 @@ class extraction : public directory_walk {
   // Writes the entry prepared last; a result code, with system_error() set
   // where the system refused a call.
   int extract(const entry_record& entry, progress_fn progress, void* user_data);
+  // Makes the link entry prepared last, pointing at `target` (internal
+  // form), in place of what stands at its name when `replace`
+  // (archive/extraction/link_output); a result code, as extract() gives.
+  int make_link(const entry_record& entry, const std::string& target, bool to_directory,
+                bool replace);
 
   // True when the entry prepared last may be written by a writer thread:
   // its directory is held and a file can take its name.
   bool ready_for_writer() const { return reached() && names_file(); }
 
  private:
+  // The result for the entry prepared last, whose directory was not reached.
+  int unreached(const entry_record& entry);
+
   archive_handle& handle_;
 };
 

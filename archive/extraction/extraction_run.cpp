@@ -1,7 +1,11 @@
 #include "archive/extraction/extraction_run.hpp"
 
+#include <algorithm>
+
 #include "archive/extraction/write_ahead.hpp"
+#include "archive/reading/link_target.hpp"
 #include "archive/result_code.hpp"
+#include "archive/safe_path.hpp"
 
 namespace vorn {
 
@@ -76,6 +80,15 @@ void extraction_run::run_turns(const turns& entries) {
     }
     const std::size_t turn = next++;
     const entry_record& entry = entries[turn];
+    if (entry.is_link) {
+      // Never written ahead: it waits for every outcome owed.
+      if (ahead.owed()) {
+        if (!take_owed(true)) break;
+        if (next <= turn) continue;  // back to an entry before this one
+      }
+      going = take_link(entry);
+      continue;
+    }
     // While outcomes are owed, nothing is made on disk before them.
     destination found = step_.prepare(entry, policy_.keep_paths, !ahead.owed());
     if (found == destination::free && entry.is_dir && ahead.owed()) {
@@ -107,10 +120,27 @@ void extraction_run::run_turns(const turns& entries) {
   }
 }
 
+bool extraction_run::take_link(const entry_record& entry) {
+  link_read_ = read_link_target(handle_, entry, link_target_);
+  std::replace(link_target_.begin(), link_target_.end(), '/', '\\');
+  const std::string relative = entry_relative_path(entry, policy_.keep_paths);
+  if (link_read_ == OK && !policy_.outside_links_allowed && is_safe_entry_path(relative) &&
+      !is_safe_link_target(relative, link_target_)) {
+    return client_.report({entry, relative, entry_fate::unsafe_link, ERR_PERMISSION, false, 0});
+  }
+  destination found = step_.prepare(entry, policy_.keep_paths);
+  if (found == destination::unlooked) found = step_.look();
+  return settle(entry, found);
+}
+
 bool extraction_run::settle(const entry_record& entry, destination found) {
   if (found == destination::refused) return report(entry, entry_fate::refused, ERR_PERMISSION);
   if (found == destination::directory_failed) {
     return report(entry, entry_fate::unmade, ERR_CANT_WRITE);
+  }
+  // A link entry takes a link's place as a file's, whatever it points to.
+  if (entry.is_link && found == destination::directory && step_.link_at_name()) {
+    found = destination::file;
   }
   if (entry.is_dir) {
     // A directory there already is the entry's as it stands.
@@ -135,10 +165,27 @@ bool extraction_run::settle(const entry_record& entry, destination found) {
   if (!entry.is_dir && policy_.refuse_cut_short && data_cut_short(handle_, entry)) {
     return report(entry, entry_fate::cut_short, ERR_CORRUPT);
   }
+  if (entry.is_link) {
+    // Its progress is that of its data, read whole before the link is made.
+    client_.progress(entry, step_.relative(), 0);
+    const int made = make_link(entry, found == destination::file);
+    if (made == OK) client_.progress(entry, step_.relative(), 1000);
+    return report(entry, made == OK ? entry_fate::extracted : entry_fate::failed, made);
+  }
   extracting_ = &entry;
   const int result = step_.extract(entry, report_progress, this);
   extracting_ = nullptr;
   return report(entry, result == OK ? entry_fate::extracted : entry_fate::failed, result);
+}
+
+int extraction_run::make_link(const entry_record& entry, bool replace) {
+  if (link_read_ != OK) return link_read_;
+  bool to_directory = false;
+  if (links_know_their_kind()) {
+    if (!directories_) directories_.emplace(handle_.entries);
+    to_directory = directories_->holds_target_of(entry, link_target_);
+  }
+  return step_.make_link(entry, link_target_, to_directory, replace);
 }
 
 bool extraction_run::report(const entry_record& entry, entry_fate fate, int result) {

@@ -15,13 +15,20 @@
 // been attempted; one that a writer could not make (its name taken meanwhile,
 // or descriptors, memory or room short) undoes them too, and the run goes back
 // to that entry and writes it itself.
+//
+// A link entry is never written ahead. At its turn its target is read from
+// its data and checked (archive/safe_path) before anything is touched for
+// it; then it is settled as a file is, and made in place of a file or a link
+// at its name, never of a directory (archive/extraction/link_output).
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive.hpp"
+#include "archive/extraction/archive_directories.hpp"
 #include "archive/extraction/extraction.hpp"
 
 namespace vorn {
@@ -39,6 +46,9 @@ struct extraction_policy {
   existing_file existing = existing_file::ask;
   // A file entry whose data run past the archive's end is not extracted.
   bool refuse_cut_short = false;
+  // Links whose targets are absolute or lead outside the target are made
+  // too (never is anything written through a link).
+  bool outside_links_allowed = false;
 };
 
 enum class entry_fate : std::uint8_t {
@@ -47,6 +57,7 @@ enum class entry_fate : std::uint8_t {
   skipped,        // the client would not have the file at its name replaced
   stopped,        // a file stood at its name, under existing_file::stop
   refused,        // its path leaves the target or passes through a link
+  unsafe_link,    // a link whose target is absolute or leads outside the target
   unmade,         // one of its directories could not be made or opened
   in_the_way,     // what stands at its name is nothing it can replace
   cut_short,      // its data run past the archive's end
@@ -60,7 +71,9 @@ struct entry_outcome {
   // OK where the entry is done with (extracted, already there, skipped);
   // else the result code of its failure.
   int result;
-  bool link_at_name;  // what stands at its name is a link
+  // What stands at its name is a link; a link entry replaces it as it
+  // would a file, whatever it points to.
+  bool link_at_name;
   // The system's error number where it refused a call for the entry, else 0.
   int system_error;
 };
@@ -104,8 +117,14 @@ class extraction_run {
   class turns;
 
   void run_turns(const turns& entries);
+  // A link entry's turn: its target read and checked before anything is
+  // touched for it, then settled as prepared.
+  bool take_link(const entry_record& entry);
   // The outcome of the entry prepared last, found as `found`, at its turn.
   bool settle(const entry_record& entry, destination found);
+  // Makes the link entry prepared last, in place of what stands at its name
+  // when `replace`.
+  int make_link(const entry_record& entry, bool replace);
   bool report(const entry_record& entry, entry_fate fate, int result);
   static void report_progress(unsigned permille, void* run);
 
@@ -114,6 +133,11 @@ class extraction_run {
   extraction_client& client_;
   extraction step_;
   const entry_record* extracting_ = nullptr;  // the entry whose progress the step reports
+  // The link entry being taken: its target (internal form) and the result
+  // of reading it.
+  std::string link_target_;
+  int link_read_ = 0;
+  std::optional<archive_directories> directories_;  // made for the first link that needs them
 };
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
 #include "archive/reading/current_layout.hpp"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "archive/layout.hpp"
@@ -19,50 +20,65 @@ std::int32_t read_time(header_reader& reader) {
   return static_cast<std::int32_t>(value);
 }
 
-// Reads (or passes over) the payload of a record of our own: its tag, then
-// `value_size` bytes (at most 4) into `value`; false when it is not ours
-// (another size, another tag).
-template <std::size_t TagSize>
-bool read_own_record(header_reader& reader, std::uint32_t payload, const char (&tag)[TagSize],
-                     unsigned char* value, std::size_t value_size) {
-  constexpr std::size_t tag_size = TagSize - 1;
-  if (payload != tag_size + value_size) {
+// Reads the tag that begins a record of our own, which must have
+// `payload` bytes exactly when `exact`, at least the tag's otherwise.
+// False, with the whole payload passed over, when the record is not ours;
+// else the tag's bytes are taken off `payload`.
+bool read_own_tag(header_reader& reader, std::uint32_t& payload, std::string_view tag,
+                  std::uint32_t exact = 0) {
+  if (exact != 0 ? payload != exact : payload < tag.size()) {
     reader.skip(payload);
     return false;
   }
-  unsigned char bytes[tag_size + 4];
-  read_exact(reader, bytes, payload);
-  if (std::memcmp(bytes, tag, tag_size) != 0) return false;
-  if (value_size != 0) std::memcpy(value, bytes + tag_size, value_size);
-  return true;
+  char bytes[8];
+  read_exact(reader, bytes, tag.size());
+  payload -= static_cast<std::uint32_t>(tag.size());
+  if (std::memcmp(bytes, tag.data(), tag.size()) == 0) return true;
+  reader.skip(payload);
+  return false;
 }
 
-// The payloads of our records. Bits beyond 0777 are never taken.
+// Reads the payload of an EXT_PERMISSIONS record; false when it is not
+// ours. Bits beyond 0777 are never taken.
 bool read_permissions(header_reader& reader, std::uint32_t payload, entry_record& entry) {
-  unsigned char bits[2];
-  if (!read_own_record(reader, payload, PERMISSIONS_TAG, bits, sizeof bits)) return false;
-  entry.permissions = static_cast<std::uint16_t>((bits[0] << 8 | bits[1]) & PERMISSION_BITS);
+  if (!read_own_tag(reader, payload, PERMISSIONS_TAG, PERMISSIONS_PAYLOAD_SIZE)) return false;
+  std::uint16_t bits = 0;
+  read_be16(reader, bits);
+  entry.permissions = static_cast<std::uint16_t>(bits & PERMISSION_BITS);
   entry.ext_flags |= HAS_PERMISSIONS;
   return true;
 }
 
+// Read the payloads of the EXT_DICTIONARY, EXT_GROUP and EXT_GROUP_SLICE
+// records; false when the record is not ours.
 bool read_dictionary_mark(header_reader& reader, std::uint32_t payload, entry_record& entry) {
-  unsigned char id[4];
-  if (!read_own_record(reader, payload, DICTIONARY_TAG, id, sizeof id)) return false;
-  entry.dictionary_id = load_be32(id);
+  if (!read_own_tag(reader, payload, DICTIONARY_TAG, DICTIONARY_PAYLOAD_SIZE)) return false;
+  read_be32(reader, entry.dictionary_id);
   return true;
 }
 
 bool read_group_mark(header_reader& reader, std::uint32_t payload, entry_record& entry) {
-  if (!read_own_record(reader, payload, GROUP_TAG, nullptr, 0)) return false;
+  if (!read_own_tag(reader, payload, GROUP_TAG, GROUP_PAYLOAD_SIZE)) return false;
   entry.group = true;
   return true;
 }
 
 bool read_group_slice(header_reader& reader, std::uint32_t payload, entry_record& entry) {
-  unsigned char offset[4];
-  if (!read_own_record(reader, payload, GROUP_SLICE_TAG, offset, sizeof offset)) return false;
-  entry.slice_offset = load_be32(offset);
+  if (!read_own_tag(reader, payload, GROUP_SLICE_TAG, GROUP_SLICE_PAYLOAD_SIZE)) return false;
+  read_be32(reader, entry.slice_offset);
+  return true;
+}
+
+// Reads the payload of an EXT_RUN record into the handle; false when it is
+// not ours.
+bool read_run_command(header_reader& reader, std::uint32_t payload, archive_handle& handle) {
+  if (!read_own_tag(reader, payload, RUN_TAG)) return false;
+  if (payload == 0) return false;  // no flags
+  std::uint8_t flags = 0;
+  read_byte(reader, flags);
+  handle.run_in_temporary = (flags & RUN_IN_TEMPORARY) != 0;
+  handle.run_command.assign(payload - 1, '\0');
+  read_exact(reader, handle.run_command.data(), handle.run_command.size());
   return true;
 }
 
@@ -154,6 +170,13 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
           case EXT_GROUP_SLICE:
             if (!read_group_slice(reader, payload, entry)) all_known = false;
             break;
+          case EXT_LINK:
+            if (read_own_tag(reader, payload, LINK_TAG, sizeof LINK_TAG - 1)) {
+              entry.is_link = 1;
+            } else {
+              all_known = false;
+            }
+            break;
           default:
             reader.skip(payload);
             all_known = false;
@@ -170,6 +193,7 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
     entry.name = path_basename(entry.dir);
     entry.dir = path_dirname(entry.dir);
     entry.is_dir = 1;
+    entry.is_link = 0;  // a directory is never a link
   } else {
     entry.is_dir = 0;
   }
@@ -198,6 +222,8 @@ void read_current_archive_header(archive_handle& handle, header_reader& reader) 
   read_extension_chain(reader, record_size, [&](std::uint8_t type, std::uint32_t payload) {
     if (type == EXT_TEXT) {
       read_coded_string(codeset, payload, reader, handle.aux_text);
+    } else if (type == EXT_RUN) {
+      if (!read_run_command(reader, payload, handle)) handle.all_known = 0;
     } else {
       reader.skip(payload);
       handle.all_known = 0;

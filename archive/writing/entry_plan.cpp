@@ -54,6 +54,21 @@ std::uint64_t known_data_size(const writer_entry& entry) {
   return static_cast<std::uint64_t>(status.size);
 }
 
+// A link's target is its data, given as bytes: a text the system can name.
+void check_link(const writer_entry& entry) {
+  const char* refusal = nullptr;
+  if (entry.is_dir || !entry.source_file.empty()) {
+    refusal = "a link's data are its target, given as bytes";
+  } else if (entry.bytes.empty()) {
+    refusal = "a link without a target";
+  } else if (entry.bytes.size() > MAX_LINK_TARGET) {
+    refusal = "a link target longer than 4,096 bytes";
+  } else if (entry.bytes.find('\0') != std::string::npos) {
+    refusal = "a link target holding a NUL";
+  }
+  if (refusal != nullptr) throw writer_error(writer_fault::invalid_entry, entry.path, refusal);
+}
+
 // Entries planned by one job: a run of them, up to the first refused.
 constexpr std::size_t ENTRIES_PER_JOB = 256;
 
@@ -130,6 +145,7 @@ planned_entry plan_entry(const writer_entry& entry, const writer_options& option
   if (!entry.bytes.empty() && !entry.source_file.empty()) {
     throw writer_error(writer_fault::invalid_entry, entry.path, "data given twice");
   }
+  if (entry.is_link) check_link(entry);
 
   entry_header_fields& header = plan.header;
   header.mtime = static_cast<std::uint32_t>(entry.mtime);
@@ -165,6 +181,10 @@ planned_entry plan_entry(const writer_entry& entry, const writer_options& option
     record.permissions = *entry.permissions;
     record.ext_flags |= HAS_PERMISSIONS;
   }
+  if (entry.is_link) {
+    header.records.push_back({EXT_LINK, LINK_TAG});
+    record.is_link = 1;
+  }
   if (!entry.text.empty()) {
     header.records.push_back({EXT_TEXT, stored_text(options, entry.path, entry.text, "the text")});
     record.aux_text = entry.text;
@@ -194,6 +214,12 @@ archive_header_fields plan_archive_header(const writer_options& options) {
   if (!options.archive_text.empty()) {
     header.records.push_back(
         {EXT_TEXT, stored_text(options, "archive", options.archive_text, "the archive text")});
+  }
+  if (!options.run_command.empty()) {
+    extension_record run{EXT_RUN, RUN_TAG};
+    run.payload += static_cast<char>(options.run_in_temporary ? RUN_IN_TEMPORARY : 0);
+    run.payload += options.run_command;
+    header.records.push_back(std::move(run));
   }
   if (archive_header_size(header) > MAX_HEADER_SIZE) {
     throw writer_error(writer_fault::header_too_large, "archive",

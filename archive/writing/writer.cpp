@@ -220,8 +220,9 @@ class archive_writer {
     std::uint64_t held = 0;
     for (std::size_t index = 0; index < plans.size(); ++index) {
       const planned_entry& plan = plans[index];
-      // The slice record must fit the header too.
-      if (!zstd_data(plan) || policy_of(*plan.entry) != method_policy::smallest ||
+      // The slice record must fit the header too. A link stays an entry of
+      // its own: extraction reads its target apart, as it comes to it.
+      if (!zstd_data(plan) || plan.entry->is_link || policy_of(*plan.entry) != method_policy::smallest ||
           plan.data_size > options_.zstd.group_entry_limit ||
           entry_header_size(plan.header) + 3 + GROUP_SLICE_PAYLOAD_SIZE > MAX_HEADER_SIZE) {
         continue;

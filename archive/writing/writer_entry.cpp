@@ -62,4 +62,10 @@ writer_entry directory_entry(std::string path, std::int32_t mtime) {
   return entry;
 }
 
+writer_entry link_entry(std::string path, std::string target, std::int32_t mtime) {
+  writer_entry entry = file_entry(std::move(path), std::move(target), mtime);
+  entry.is_link = true;
+  return entry;
+}
+
 }  // namespace vorn

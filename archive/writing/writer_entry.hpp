@@ -37,6 +37,8 @@ struct writer_entry {
   // directory d\e; for a directory entry, the directory's full path.
   std::string path;
   bool is_dir = false;
+  // A symbolic link: `bytes` hold its target (UTF-8, '/' between components).
+  bool is_link = false;
   // The data: `bytes`, or, when `source_file` is set (an internal path), that
   // file's contents, read when the entry is written. A directory has neither.
   std::string bytes;
@@ -63,6 +65,7 @@ struct writer_entry {
 writer_entry file_entry(std::string path, std::string bytes, std::int32_t mtime = 0);
 writer_entry source_entry(std::string path, std::string source_file, std::int32_t mtime = 0);
 writer_entry directory_entry(std::string path, std::int32_t mtime = 0);
+writer_entry link_entry(std::string path, std::string target, std::int32_t mtime = 0);
 
 // Called with the data bytes consumed so far and the total of all entries,
 // once before the first entry and after every chunk.
@@ -77,6 +80,10 @@ struct writer_options {
   vor_level level = vor_level::greedy;  // how hard VOR encoding works
   zstd_settings zstd = zstd_level(DEFAULT_LEVEL);  // and zstd's
   std::string archive_text;  // stored in the archive header when not empty
+  // The command a self-extractor runs after extracting (UTF-8), recorded in
+  // the archive header when not empty, with the choice of a temporary target.
+  std::string run_command;
+  bool run_in_temporary = false;
   write_progress_fn progress;
 };
 

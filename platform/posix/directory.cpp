@@ -9,6 +9,7 @@
 #include "platform/fault_injection.hpp"
 #include "platform/paths.hpp"
 #include "platform/posix/descriptors.hpp"
+#include "platform/posix/tree_removal.hpp"
 #include "platform/text.hpp"
 
 // A held directory is its descriptor, and every name below it is resolved
@@ -158,6 +159,22 @@ bool directory_handle::make_directory(const std::string& name) const {
   return false;
 }
 
+bool directory_handle::make_private_directory(const std::string& name) const {
+  const std::string native = to_native(name);
+  if (!is_component(native)) return false;
+  if (!fails("mkdir", path_, name) && ::mkdirat(held().descriptor, native.c_str(), S_IRWXU) == 0) {
+    return true;
+  }
+  errno = posix::windows_error(errno);
+  return false;
+}
+
+bool directory_handle::remove_tree(const std::string& name) const {
+  const std::string native = to_native(name);
+  return is_component(native) && !fails("rmdir", path_, name) &&
+         posix::remove_tree(held().descriptor, native.c_str());
+}
+
 bool directory_handle::remove_file(const std::string& name) const {
   const std::string native = to_native(name);
   return is_component(native) && !fails("unlink", path_, name) &&
@@ -168,6 +185,38 @@ bool directory_handle::remove_directory(const std::string& name) const {
   const std::string native = to_native(name);
   return is_component(native) && !fails("rmdir", path_, name) &&
          ::unlinkat(held().descriptor, native.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool links_know_their_kind() { return false; }
+
+bool directory_handle::make_link(const std::string& name, const std::string& target,
+                                 bool /*to_directory*/) const {
+  const std::string native = to_native(name);
+  if (!is_component(native)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (!fails("symlink", path_, name) &&
+      ::symlinkat(to_native(target).c_str(), held().descriptor, native.c_str()) == 0) {
+    return true;
+  }
+  errno = posix::windows_error(errno);
+  return false;
+}
+
+void directory_handle::set_link_times(const std::string& name, std::int32_t mtime,
+                                      const std::int32_t* atime,
+                                      const std::int32_t* /*ctime*/) const {
+  const std::string native = to_native(name);
+  if (!is_component(native) || fails("utimensat", path_, name)) return;
+  struct timespec times[2] = {};
+  times[0].tv_nsec = UTIME_OMIT;
+  if (atime != nullptr) {
+    times[0].tv_sec = *atime;
+    times[0].tv_nsec = 0;
+  }
+  times[1].tv_sec = mtime;
+  ::utimensat(held().descriptor, native.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 bool directory_handle::rename_file(const std::string& from, const std::string& to) const {

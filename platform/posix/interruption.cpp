@@ -10,6 +10,7 @@
 
 #include "platform/posix/descriptors.hpp"
 #include "platform/posix/interruption_threads.hpp"
+#include "platform/posix/tree_removal.hpp"
 #include "platform/text.hpp"
 
 // The register is a fixed table the signal handler reads as it stands: a
@@ -49,6 +50,9 @@ constexpr int CAUGHT[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
 constexpr std::size_t SLOT_COUNT = 64;
 
 registered_partial_file slots[SLOT_COUNT];
+// The temporary directory: its name below the parent's descriptor, read by
+// the handler as the partial files are.
+registered_partial_file temporary_tree;
 thread_local int hold_depth = 0;
 thread_local bool takes_interruptions = true;
 std::atomic<int> holds_on_other_threads{0};
@@ -73,6 +77,9 @@ void remove_and_end(int signal_number, siginfo_t* info, void* /*context*/) {
   }
   for (registered_partial_file& slot : slots) {
     if (slot.state.load(std::memory_order_acquire) == ARMED) ::unlinkat(slot.directory, slot.name, 0);
+  }
+  if (temporary_tree.state.load(std::memory_order_acquire) == ARMED) {
+    posix::remove_tree(temporary_tree.directory, temporary_tree.name);
   }
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
@@ -123,6 +130,25 @@ interruption_hold::~interruption_hold() {
   if (--hold_depth > 0) return;
   const sigset_t set = caught_signals();
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool registered_tree::register_tree(const directory_handle& parent, const std::string& name) {
+  release();
+  const std::string native = to_native(name);
+  if (native.size() >= sizeof temporary_tree.name) return false;
+  const interruption_hold hold;
+  temporary_tree.state.store(CLAIMED);
+  temporary_tree.directory = parent.held().descriptor;
+  std::memcpy(temporary_tree.name, native.c_str(), native.size() + 1);
+  temporary_tree.state.store(ARMED, std::memory_order_release);
+  registered_ = true;
+  return true;
+}
+
+void registered_tree::release() {
+  if (!registered_) return;
+  temporary_tree.state.store(FREE, std::memory_order_release);
+  registered_ = false;
 }
 
 bool partial_file::register_file(const directory_handle& directory, const std::string& name,

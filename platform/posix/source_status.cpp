@@ -73,7 +73,31 @@ int open_looked_at(int directory, const std::string& native, int flags, source_s
   return opened;
 }
 
+// The link's text, as readlink gives it; the buffer grows until it fits,
+// since readlink cuts without saying so.
+bool link_text(int directory, const char* path, std::string& target) {
+  target.assign(256, '\0');
+  for (;;) {
+    const ssize_t length = fault_injection::fail_here("readlink", path)
+                               ? -1
+                               : ::readlinkat(directory, path, target.data(), target.size());
+    if (length < 0) {
+      errno = posix::windows_error(errno);
+      return false;
+    }
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return true;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
 }  // namespace
+
+bool read_source_link(const std::string& path, std::string& target) {
+  return link_text(AT_FDCWD, to_native(path).c_str(), target);
+}
 
 bool query_source_status(const std::string& path, bool follow_links, source_status& status) {
   return status_below(AT_FDCWD, to_native(path).c_str(), follow_links ? 0 : AT_SYMLINK_NOFOLLOW,
@@ -161,6 +185,14 @@ bool source_directory::list(std::vector<std::string>& names) const {
   ::closedir(directory);
   errno = error;
   return error == 0;
+}
+
+bool source_directory::read_link(const std::string& name, std::string& target) const {
+  if (!is_component(name)) {
+    errno = EINVAL;
+    return false;
+  }
+  return link_text(static_cast<int>(handle_), name.c_str(), target);
 }
 
 bool source_directory::query(const std::string& name, bool follow_links,

@@ -14,6 +14,10 @@ namespace vorn::win32 {
 // SetFileAttributes takes; the times stay as they are.
 void apply_attributes(HANDLE handle, DWORD attributes);
 
+// Removes what stands at `path` (a system path) with everything below it,
+// as directory_handle::remove_tree does; true when nothing of it is left.
+bool remove_tree(const std::wstring& path);
+
 // The error number the runtime sets for a failed call of the system.
 int runtime_error(DWORD error);
 

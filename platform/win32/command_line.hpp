@@ -16,4 +16,13 @@ namespace vorn::win32 {
 // quotes, and its quotes are dropped, with no backslash read specially.
 std::vector<std::wstring> split_command_line(std::wstring_view line);
 
+// Where the program's name ends in `line`, as split_command_line cuts it.
+std::size_t program_name_end(std::wstring_view line);
+
+// `argument` written so that split_command_line gives it back: as it is
+// where it is not empty and holds no space, tab or quote; else in quotes,
+// each quote after a backslash, and the backslashes before a quote or
+// before the closing one doubled.
+std::wstring quoted_argument(std::wstring_view argument);
+
 }  // namespace vorn::win32

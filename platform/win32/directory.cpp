@@ -56,6 +56,35 @@ constexpr DWORD LISTING = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONI
 
 namespace win32 {
 
+// A reparse point is removed as the kind of file it is made as, never
+// entered; a read-only attribute goes first, as it would keep the name.
+bool remove_tree(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetFileAttributesW(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
+  const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!directory) return ::DeleteFileW(path.c_str()) != 0;
+  bool whole = true;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") whole = remove_tree(path + L"\\" + found.cFileName) && whole;
+      } while (::FindNextFileW(search, &found) != 0);
+      ::FindClose(search);
+    }
+  }
+  return ::RemoveDirectoryW(path.c_str()) != 0 && whole;
+}
+
 // The runtime's own mapping: the errors of a write-protected or locked
 // device give access denied, and any not listed an invalid argument.
 int runtime_error(DWORD error) {
@@ -110,6 +139,15 @@ DWORD attributes_of(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileInformationByHandle(handle, &information) == 0) return INVALID_FILE_ATTRIBUTES;
   return information.dwFileAttributes;
+}
+
+// Seconds since 1970 UTC as a file time.
+FILETIME file_time(std::int32_t seconds) {
+  const auto value = static_cast<std::uint64_t>(FILE_TIME_OF_1970 + std::int64_t{seconds} * 10000000);
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(value);
+  time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return time;
 }
 
 // The system path of `name` below the held directory `directory`.
@@ -239,12 +277,66 @@ bool directory_handle::make_directory(const std::string& name) const {
   return ::_wmkdir(below(held(), name).c_str()) == 0;
 }
 
+// The user's temporary directory is the user's own already.
+bool directory_handle::make_private_directory(const std::string& name) const {
+  if (::CreateDirectoryW(below(held(), name).c_str(), nullptr) != 0) return true;
+  errno = runtime_error(::GetLastError());
+  return false;
+}
+
 bool directory_handle::remove_file(const std::string& name) const {
   return ::_wremove(below(held(), name).c_str()) == 0;
 }
 
+bool directory_handle::remove_tree(const std::string& name) const {
+  return win32::remove_tree(below(held(), name));
+}
+
 bool directory_handle::remove_directory(const std::string& name) const {
   return ::RemoveDirectoryW(below(held(), name).c_str()) != 0;
+}
+
+bool links_know_their_kind() { return true; }
+
+// Without the privilege to make links, Windows 10 and later make them for
+// anyone in developer mode when asked to; earlier systems refuse that
+// flag, and are asked again without it. A link is made only when it stands
+// there afterwards: a system may report success for a call it does not
+// carry out (Wine's is such a stub), and that is a refusal.
+bool directory_handle::make_link(const std::string& name, const std::string& target,
+                                 bool to_directory) const {
+  const std::wstring link = below(held(), name);
+  const std::wstring points_to = win32::to_wide(target);
+  const DWORD kind = to_directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+  BOOLEAN made = ::CreateSymbolicLinkW(link.c_str(), points_to.c_str(),
+                                       kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  DWORD error = made != 0 ? ERROR_SUCCESS : ::GetLastError();
+  if (error == ERROR_INVALID_PARAMETER) {
+    made = ::CreateSymbolicLinkW(link.c_str(), points_to.c_str(), kind);
+    error = made != 0 ? ERROR_SUCCESS : ::GetLastError();
+  }
+  if (made != 0) {
+    if (::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    errno = ENOSYS;
+    return false;
+  }
+  errno = error == ERROR_PRIVILEGE_NOT_HELD ? EACCES : runtime_error(error);
+  return false;
+}
+
+void directory_handle::set_link_times(const std::string& name, std::int32_t mtime,
+                                      const std::int32_t* atime, const std::int32_t* ctime) const {
+  const HANDLE handle = ::CreateFileW(
+      below(held(), name).c_str(), FILE_WRITE_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  const FILETIME write = file_time(mtime);
+  const FILETIME access = atime != nullptr ? file_time(*atime) : FILETIME{};
+  const FILETIME creation = ctime != nullptr ? file_time(*ctime) : FILETIME{};
+  ::SetFileTime(handle, ctime != nullptr ? &creation : nullptr, atime != nullptr ? &access : nullptr,
+                &write);
+  ::CloseHandle(handle);
 }
 
 bool directory_handle::rename_file(const std::string& from, const std::string& to) const {
@@ -297,11 +389,7 @@ void directory_handle::set_metadata(const std::uint16_t* /*permissions*/,
                                     const std::int32_t* mtime) const {
   if (mtime == nullptr) return;
   change_directory(held().system_path, [mtime](HANDLE handle) {
-    const auto value =
-        static_cast<std::uint64_t>(FILE_TIME_OF_1970 + std::int64_t{*mtime} * 10000000);
-    FILETIME write;
-    write.dwLowDateTime = static_cast<DWORD>(value);
-    write.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    const FILETIME write = file_time(*mtime);
     ::SetFileTime(handle, nullptr, nullptr, &write);
   });
 }

@@ -2,6 +2,11 @@
 
 #include <atomic>
 
+#include "platform/paths.hpp"
+#include "platform/win32/attributes.hpp"
+#include "platform/win32/console_breaks.hpp"
+#include "platform/win32/wide_names.hpp"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -29,6 +34,9 @@ constexpr int ARMED = 1;
 constexpr std::size_t SLOT_COUNT = 64;
 
 registered_partial_file slots[SLOT_COUNT];
+std::atomic<bool> breaks_left_to_command{false};
+// The temporary directory's system path, under the register's lock.
+std::wstring* temporary_tree = nullptr;
 
 // Made before main runs, by the one thread there is then.
 struct lock_holder {
@@ -38,7 +46,10 @@ struct lock_holder {
 
 CRITICAL_SECTION& register_lock() { return holder.section; }
 
-BOOL WINAPI remove_and_end(DWORD /*event*/) {
+BOOL WINAPI remove_and_end(DWORD event) {
+  if (breaks_left_to_command.load() && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
+    return TRUE;
+  }
   ::EnterCriticalSection(&register_lock());
   for (registered_partial_file& slot : slots) {
     if (slot.state.load() != ARMED) continue;
@@ -46,6 +57,9 @@ BOOL WINAPI remove_and_end(DWORD /*event*/) {
     disposition.DeleteFile = TRUE;
     ::SetFileInformationByHandle(slot.file, FileDispositionInfo, &disposition, sizeof disposition);
   }
+  // What the program holds open in it stays until the process ends; the
+  // rest goes now.
+  if (temporary_tree != nullptr) win32::remove_tree(*temporary_tree);
   return FALSE;  // the default handler ends the process
 }
 
@@ -56,9 +70,37 @@ void remove_partial_files_when_interrupted(broken_pipe /*pipes*/) {
   ::SetConsoleCtrlHandler(remove_and_end, TRUE);
 }
 
+namespace win32 {
+
+void leave_console_breaks_to_command(bool leave) { breaks_left_to_command.store(leave); }
+
+}  // namespace win32
+
 interruption_hold::interruption_hold() { ::EnterCriticalSection(&register_lock()); }
 
 interruption_hold::~interruption_hold() { ::LeaveCriticalSection(&register_lock()); }
+
+bool registered_tree::register_tree(const directory_handle& parent, const std::string& name) {
+  release();
+  // The parent is held without delete sharing: its path keeps naming it.
+  auto* path = new std::wstring(win32::system_path(path_join(parent.path(), name)));
+  const interruption_hold hold;
+  temporary_tree = path;
+  registered_ = true;
+  return true;
+}
+
+void registered_tree::release() {
+  if (!registered_) return;
+  std::wstring* path = nullptr;
+  {
+    const interruption_hold hold;
+    path = temporary_tree;
+    temporary_tree = nullptr;
+  }
+  delete path;
+  registered_ = false;
+}
 
 bool partial_file::register_file(const directory_handle& /*directory*/,
                                  const std::string& /*name*/, const file_handle& file) {

@@ -4,6 +4,11 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <io.h>
@@ -96,7 +101,56 @@ HANDLE open_directory(const std::wstring& native, bool follow_links, source_stat
   return handle;
 }
 
+// A symbolic link's reparse data, after the tag, its length and a reserved
+// word: the offsets and lengths (in bytes, into the names that follow the
+// flags) of the name the system substitutes and of the name it prints.
+constexpr std::size_t LINK_NAMES_AT = 8;
+constexpr std::size_t LINK_PATHS_AT = 20;
+
+std::uint16_t word_at(const std::vector<unsigned char>& data, std::size_t at) {
+  return static_cast<std::uint16_t>(data[at] | data[at + 1] << 8);
+}
+
 }  // namespace
+
+// The name printed is the target as it was given (the one substituted may
+// have gained the prefix \??\).
+bool read_source_link(const std::string& path, std::string& target) {
+  const HANDLE handle =
+      open_handle(win32::system_path(path), FILE_READ_ATTRIBUTES, SHARE_ALL, false);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD length = 0;
+  const bool read = ::DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                      static_cast<DWORD>(data.size()), &length, nullptr) != 0;
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  if (!read) {
+    errno = win32::runtime_error(error);
+    return false;
+  }
+  DWORD tag = 0;
+  if (length >= LINK_PATHS_AT) std::memcpy(&tag, data.data(), sizeof tag);
+  if (tag != IO_REPARSE_TAG_SYMLINK) {
+    errno = EINVAL;
+    return false;
+  }
+  std::size_t offset = word_at(data, LINK_NAMES_AT + 4);
+  std::size_t size = word_at(data, LINK_NAMES_AT + 6);
+  if (size == 0) {
+    offset = word_at(data, LINK_NAMES_AT);
+    size = word_at(data, LINK_NAMES_AT + 2);
+  }
+  if (LINK_PATHS_AT + offset + size > length || size % 2 != 0) {
+    errno = EINVAL;
+    return false;
+  }
+  std::wstring name(size / 2, L'\0');
+  std::memcpy(name.data(), data.data() + LINK_PATHS_AT + offset, size);
+  target = win32::from_wide(name);
+  std::replace(target.begin(), target.end(), '\\', '/');
+  return true;
+}
 
 bool query_source_status(const std::string& path, bool follow_links, source_status& status) {
   const std::wstring native = win32::system_path(path);
@@ -177,6 +231,10 @@ bool source_directory::list(std::vector<std::string>& names) const {
   if (error == ERROR_NO_MORE_FILES) return true;
   errno = win32::runtime_error(error);
   return false;
+}
+
+bool source_directory::read_link(const std::string& name, std::string& target) const {
+  return read_source_link(path_join(path_, from_native(name)), target);
 }
 
 bool source_directory::query(const std::string& name, bool follow_links,

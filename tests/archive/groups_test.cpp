@@ -212,6 +212,30 @@ TEST(GroupWriter, GroupLargerThanAnEntrysFramesDecodes) {
   EXPECT_EQ(test_results(opened.handle()), std::vector<int>(12, OK));
 }
 
+// A link among small files stays an entry of its own, read by itself,
+// and the group around it holds the files on either side.
+TEST(GroupWriter, LinksAreNeverMembers) {
+  const std::vector<writer_entry> entries{file_entry("a", text_of(3000, 1)), link_entry("to-a", "a"),
+                                          link_entry("up", "../d/a"), file_entry("b", text_of(4000, 2))};
+  testing::opened_image opened;
+  ASSERT_EQ(opened.open(build_archive(entries, grouped()).bytes, ARC_READ_ONLY), OK);
+  ASSERT_EQ(opened.handle()->groups.size(), 1u);
+  const std::vector<entry_record>& read = opened.entries();
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read[0].method, METHOD_GROUPED);
+  EXPECT_EQ(read[3].method, METHOD_GROUPED);
+  EXPECT_EQ(read[3].slice_offset, 3000u);
+  for (std::size_t i : {1u, 2u}) {
+    SCOPED_TRACE(read[i].name);
+    EXPECT_EQ(read[i].is_link, 1);
+    EXPECT_NE(read[i].method, METHOD_GROUPED);
+    std::string target;
+    EXPECT_EQ(arc_link_target(opened.handle(), read[i], target), OK);
+    EXPECT_EQ(target, entries[i].bytes);
+  }
+  EXPECT_EQ(test_results(opened.handle()), std::vector<int>(4, OK));
+}
+
 TEST(GroupWriter, LevelsBelowTheHighestMakeNoGroups) {
   writer_options options = grouped();
   options.zstd = zstd_level(8);

@@ -89,5 +89,39 @@ TEST(SafeEntryPath, RefusesWhatTheSystemCannotNameExactly) {
   EXPECT_TRUE(is_safe_entry_path("caf\xC3\xA9\\\xF0\x9F\x9A\x80\\\xEF\xBB\xBF.txt"));
 }
 
+// A link's target read from the link's own directory: climbing first, no
+// higher than the link lies below the target, then descending; never a
+// ".." after a name, which another link of that name could send anywhere.
+struct link_case {
+  const char* link;
+  const char* target;
+  bool safe;
+};
+
+void PrintTo(const link_case& c, std::ostream* out) {
+  *out << c.link << " -> " << ::testing::PrintToString(std::string(c.target));
+}
+
+class SafeLinkTarget : public ::testing::TestWithParam<link_case> {};
+
+TEST_P(SafeLinkTarget, StaysInsideTheTarget) {
+  EXPECT_EQ(is_safe_link_target(GetParam().link, GetParam().target), GetParam().safe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SafeLinkTarget,
+    ::testing::Values(
+        link_case{"libfoo.so", "libfoo.so.1", true}, link_case{"a\\b\\l", "../../x", true},
+        link_case{"node_modules\\.bin\\acorn", "../acorn/bin/acorn", true},
+        link_case{"a\\l", "..", true}, link_case{"l", ".", true}, link_case{"l", "./x/./y", true},
+        link_case{"a\\.\\l", "../x", true}, link_case{"a\\b\\l", "..\\..\\x", true},
+        link_case{"a\\l", "x//y/", true},
+        link_case{"l", "..", false}, link_case{"l", "../x", false}, link_case{"a\\l", "../../x", false},
+        link_case{"a\\.\\l", "../../x", false}, link_case{"a\\b\\l", "x/../../y", false},
+        link_case{"a\\l", "d/../x", false}, link_case{"a\\l", "d\\..", false},
+        link_case{"l", "/etc/passwd", false}, link_case{"l", "\\x", false},
+        link_case{"l", "C:\\x", false}, link_case{"l", "C:x", false}, link_case{"l", "a:b", false},
+        link_case{"l", "", false}, link_case{"l", "x\ny", false}, link_case{"l", "esc\x1b[2J", false}));
+
 }  // namespace
 }  // namespace vorn

@@ -17,8 +17,11 @@
 //   layout legacy        the legacy layout (names in Shift-JIS, data stored)
 //   method M             the method of every entry: stored, vor or smallest
 //   stub_crc wrong       the stub's CRC-32 does not match the stub
+//   run COMMAND          the command to run after extracting (percent-encoded)
+//   temporary            ... in a temporary directory, unless one is named
 //   file PATH [KEY=VALUE...]
 //   dir PATH [KEY=VALUE...]
+//   link PATH [KEY=VALUE...]   a symbolic link, its target the data
 //
 // Keys of an entry:
 //   mtime=N              seconds since 1970; 2147483648 and more wrap negative
@@ -168,10 +171,15 @@ fixture read_fixture(std::istream& in) {
       result.options.method = method_named(value);
     } else if (keyword == "stub_crc" && fields >> value && value == "wrong") {
       result.wrong_stub_crc = true;
-    } else if ((keyword == "file" || keyword == "dir") && fields >> value) {
+    } else if (keyword == "run" && fields >> value) {
+      result.options.run_command = percent_decoded(value);
+    } else if (keyword == "temporary") {
+      result.options.run_in_temporary = true;
+    } else if ((keyword == "file" || keyword == "dir" || keyword == "link") && fields >> value) {
       fixture_entry item;
       item.entry.path = percent_decoded(value);
       item.entry.is_dir = keyword == "dir";
+      item.entry.is_link = keyword == "link";
       std::string pair;
       while (fields >> pair) {
         const auto equals = pair.find('=');

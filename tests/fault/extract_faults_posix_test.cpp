@@ -7,8 +7,8 @@
 // - an entry that did not get its new bytes was reported: there is a
 //   message beyond the refusal (an allocation that fails later, once every
 //   entry is written, is reported too, in place of the refusal perhaps);
-// - each destination holds its old bytes or the entry's new ones, never
-//   anything else, and is never lost;
+// - each destination holds its old bytes or the entry's new ones (a link
+//   entry's link), never anything else, and is never lost;
 // - nothing is written through the link, and nothing else appears: no
 //   temporary or probe file is left, unless the failed call was the very
 //   removal of that file (or the memory for it), which nothing else could do.
@@ -55,6 +55,7 @@ const std::string NEW_B = text_of(100000);  // several VOR blocks
 const std::string NEW_C = text_of(3000);  // method 7
 const std::string OLD_A = "old a";
 const std::string OLD_B = "old b";
+const std::string OLD_R = "old r";
 const std::string SENTINEL = "sentinel";
 
 // What may stand at each path below the target afterwards: the old bytes
@@ -71,6 +72,8 @@ const std::map<std::string, expected_path>& expected_paths() {
       {"d/b.txt", {OLD_B, NEW_B}},
       {"c.txt", {std::nullopt, NEW_C}},
       {"e", {std::nullopt, "directory"}},
+      {"l", {std::nullopt, "link to c.txt"}},
+      {"r.txt", {OLD_R, "link to a.txt"}},
       {"link", {"link to ../outside", "link to ../outside"}},
   };
   return paths;
@@ -108,6 +111,7 @@ class ExtractFaults : public ::testing::TestWithParam<fault_case> {
     archive_ = build_sfx(stub, {file_entry("a.txt", NEW_A).with_method(method_policy::stored),
                                 file_entry("d\\b.txt", NEW_B).with_method(method_policy::vor),
                                 file_entry("c.txt", NEW_C), directory_entry("e"),
+                                link_entry("l", "c.txt"), link_entry("r.txt", "a.txt"),
                                 file_entry("link\\evil.txt", "through the link")},
                           options)
                    .bytes;
@@ -130,6 +134,7 @@ TEST_P(ExtractFaults, EveryFailedCallKeepsThePromises) {
     fs::create_directory_symlink("../outside", out / "link");
     testing::write_file(out / "a.txt", OLD_A);
     testing::write_file(out / "d" / "b.txt", OLD_B);
+    testing::write_file(out / "r.txt", OLD_R);
     testing::write_file(dir.path() / "sfx", archive_);
 
     archive_handle* handle = nullptr;

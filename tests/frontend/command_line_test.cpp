@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "frontend/extract_command.hpp"
 #include "frontend/list_command.hpp"
@@ -15,7 +16,8 @@ namespace {
 struct parse_case {
   const char* argument;
   command_fn command;  // null: the usage text
-  const char* options_set;  // the options changed: v, e (paths dropped), q, y, f, w
+  // The options changed: v, e (paths dropped), q, y, f, w, n (no command run).
+  const char* options_set;
   const char* dir;
 };
 
@@ -34,6 +36,7 @@ TEST_P(ParseCommand, ChoosesCommandAndOptions) {
   EXPECT_EQ(options.yes_all, changed('y'));
   EXPECT_EQ(options.force, changed('f'));
   EXPECT_EQ(options.has_dir, changed('w'));
+  EXPECT_EQ(options.run_after, !changed('n'));
   EXPECT_EQ(options.dir, GetParam().dir);
 }
 
@@ -51,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"tqf", cmd_test, "qf", ""},
         parse_case{"eEQYFW", cmd_extract, "eqyfw", ""},
         parse_case{"eyy", cmd_extract, "y", ""},
+        parse_case{"enqw=out", cmd_extract, "nqw", "out"},
+        parse_case{"ln", nullptr, "", ""},
+        parse_case{"tn", nullptr, "", ""},
         // Letters another command takes are refused; those before stay set.
         parse_case{"lq", nullptr, "", ""},
         parse_case{"tv", nullptr, "", ""},
@@ -66,6 +72,46 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"w=out", nullptr, "", "out"},
         parse_case{"=out", nullptr, "", "out"},
         parse_case{"=", nullptr, "", ""}));
+
+struct arguments_case {
+  std::vector<std::string> arguments;
+  command_fn command;  // null: the usage text
+  bool passes;
+  std::vector<std::string> passed;
+};
+
+void PrintTo(const arguments_case& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.arguments);
+}
+
+class ParseArguments : public ::testing::TestWithParam<arguments_case> {};
+
+// One argument at most before "--", and "--" only for extraction; the
+// arguments after it go to the archive's command as they are.
+TEST_P(ParseArguments, TakeOneCommandAndTheArgumentsAfterTheSeparator) {
+  command_options options;
+  EXPECT_EQ(parse_arguments(GetParam().arguments, options), GetParam().command);
+  if (GetParam().command == nullptr) return;
+  EXPECT_EQ(options.passes_arguments, GetParam().passes);
+  EXPECT_EQ(options.command_arguments, GetParam().passed);
+  EXPECT_EQ(asks_about_command(options), GetParam().passes || !options.run_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseArguments,
+    ::testing::Values(
+        arguments_case{{}, cmd_extract, false, {}},
+        arguments_case{{"lv"}, cmd_list, false, {}},
+        arguments_case{{"e", "--", "--prefix=/opt", "two words", "--"}, cmd_extract, true,
+                       {"--prefix=/opt", "two words", "--"}},
+        arguments_case{{"ew=out", "--"}, cmd_extract, true, {}},
+        arguments_case{{"--", "-x"}, cmd_extract, true, {"-x"}},
+        arguments_case{{"en"}, cmd_extract, false, {}},
+        arguments_case{{"e", "x"}, nullptr, false, {}},
+        arguments_case{{"e", "x", "--"}, nullptr, false, {}},
+        arguments_case{{"l", "--"}, nullptr, false, {}},
+        arguments_case{{"t", "--", "x"}, nullptr, false, {}},
+        arguments_case{{"z", "--"}, nullptr, false, {}}));
 
 TEST(ApplyOptionLetters, StopsAtTheFirstLetterNotAllowed) {
   command_options options;

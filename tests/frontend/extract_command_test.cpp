@@ -10,47 +10,15 @@
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 #include "tests/frontend/console_capture.hpp"
-#include "tests/frontend/stored_archive.hpp"
+#include "tests/frontend/extract_command_fixture.hpp"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExtractCommand;
 using testing::read_file;
 using testing::write_file;
-
-class ExtractCommand : public ::testing::Test {
- protected:
-  ExtractCommand() {
-    options.has_dir = true;
-    options.dir = archive.folder.internal("out");
-  }
-
-  // Runs the command with `answers` as standard input.
-  testing::console_run run(const std::string& answers = "") {
-    write_file(archive.folder.path() / "answers", answers);
-    EXPECT_NE(std::freopen((archive.folder.path() / "answers").string().c_str(), "r", stdin),
-              nullptr);
-    return testing::capture_console([&] { return cmd_extract(archive.handle, options); });
-  }
-
-  fs::path out() const { return archive.folder.path() / "out"; }
-
-  // Everything below the test's folder but the archive and the answers,
-  // directories marked with a trailing '/'.
-  std::set<std::string> tree() const {
-    std::set<std::string> names;
-    for (const auto& item : fs::recursive_directory_iterator(archive.folder.path())) {
-      const std::string name = item.path().lexically_relative(archive.folder.path()).generic_string();
-      if (name == "archive.bin" || name == "answers") continue;
-      names.insert(item.is_directory() ? name + "/" : name);
-    }
-    return names;
-  }
-
-  testing::stored_archive archive;
-  command_options options;
-};
 
 TEST_F(ExtractCommand, RecreatesDirectoriesBelowTheTarget) {
   archive.add_file("", "a", "alpha");
@@ -227,12 +195,19 @@ struct hostile_case {
   const char* dir;
   const char* name;
   bool keep_paths;
+  // A link entry's target that leads outside; else the entry is a file.
+  const char* link_target = nullptr;
 };
 
 class HostilePath : public ExtractCommand, public ::testing::WithParamInterface<hostile_case> {};
 
+// Nothing is made for the entry, not even its directory.
 TEST_P(HostilePath, IsRefusedAndNothingIsCreated) {
-  archive.add_file(GetParam().dir, GetParam().name, "evil");
+  if (GetParam().link_target != nullptr) {
+    archive.add_link(GetParam().dir, GetParam().name, GetParam().link_target);
+  } else {
+    archive.add_file(GetParam().dir, GetParam().name, "evil");
+  }
   archive.add_file("", "good", "good");
   archive.open();
   options.keep_paths = GetParam().keep_paths;
@@ -264,7 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
                       hostile_case{"DriveLetter", "C:", "evil", true},
                       hostile_case{"Stream", "", "evil:stream", false},
                       hostile_case{"LineBreak", "", "line\nbreak", true},
-                      hostile_case{"Escape", "esc\x1b", "evil", true}),
+                      hostile_case{"Escape", "esc\x1b", "evil", true},
+                      hostile_case{"LinkToAbsolutePath", "", "evil", true, "/etc/passwd"},
+                      hostile_case{"LinkToAbsolutePathBelow", "a\\b", "evil", true, "/etc/passwd"},
+                      hostile_case{"LinkTwoUp", "a", "evil", true, "../../x"},
+                      hostile_case{"LinkUpFromTheTop", "", "evil", true, "../x"},
+                      hostile_case{"LinkUpWithoutPaths", "a", "evil", false, "../x"},
+                      hostile_case{"LinkBackThroughAName", "a", "evil", true, "d/../../x"},
+                      hostile_case{"LinkToADrive", "", "evil", true, "C:\\x"}),
     [](const ::testing::TestParamInfo<hostile_case>& param_info) { return param_info.param.label; });
 
 }  // namespace

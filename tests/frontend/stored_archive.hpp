@@ -35,6 +35,14 @@ class stored_archive {
     return handle.entries.back();
   }
 
+  // A link entry: a file entry whose data are its target, marked a link.
+  entry_record& add_link(const std::string& dir, const std::string& name,
+                         const std::string& target, std::int32_t mtime = 0) {
+    entry_record& entry = add_file(dir, name, target, mtime);
+    entry.is_link = 1;
+    return entry;
+  }
+
   entry_record& add_dir(const std::string& dir, const std::string& name,
                         std::int32_t mtime = 0) {
     entry_record entry;

@@ -36,5 +36,27 @@ TEST(SplitCommandLine, AsTheRuntimeSplitsIt) {
   }
 }
 
+// An argument quoted for a command line comes back from the splitting as
+// it was, whatever it holds.
+TEST(QuotedArgument, SplitsBackAsItWas) {
+  const std::wstring arguments[] = {
+      L"plain",  L"",        L"two words", L"tab\there", L"say \"hi\"", L"C:\\dir\\",
+      L"C:\\a b\\", L"a\\\"b", L"\\\\",        L"--prefix=C:\\Program Files\\App",
+      L"\u65E5\U0001F680"};
+  for (const std::wstring& argument : arguments) {
+    const std::wstring line = L"a.exe " + win32::quoted_argument(argument) + L" next";
+    EXPECT_EQ(win32::split_command_line(line), (std::vector<std::wstring>{L"a.exe", argument, L"next"}))
+        << line;
+  }
+  EXPECT_EQ(win32::quoted_argument(L"plain"), L"plain");
+  EXPECT_EQ(win32::quoted_argument(L"a b\\"), L"\"a b\\\\\"");
+}
+
+TEST(ProgramNameEnd, IsWhereTheSplittingCutsTheName) {
+  EXPECT_EQ(win32::program_name_end(L"setup.exe /q"), 9u);
+  EXPECT_EQ(win32::program_name_end(L"\"C:\\Program Files\\a.exe\" x"), 24u);
+  EXPECT_EQ(win32::program_name_end(L"install.cmd"), 11u);
+}
+
 }  // namespace
 }  // namespace vorn

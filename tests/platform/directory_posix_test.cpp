@@ -71,5 +71,16 @@ TEST_F(DirectoryLinks, NamesHoldingSeparatorsAreRefused) {
   EXPECT_FALSE(fs::exists(temp_.path() / "dir" / "sub"));
 }
 
+// POSIX makes every link asked for, its target as given with '/' for each
+// separator, and never in place of what stands at the name.
+TEST_F(DirectoryLinks, AreMadeAsGiven) {
+  ASSERT_TRUE(held_.make_link("new", "..\\up\\there", false));
+  EXPECT_EQ(fs::read_symlink(temp_.path() / "new"), "../up/there");
+  errno = 0;
+  EXPECT_FALSE(held_.make_link("dangling", "file", false));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(fs::read_symlink(temp_.path() / "dangling"), "missing");
+}
+
 }  // namespace
 }  // namespace vorn

@@ -100,5 +100,30 @@ TEST_F(DirectoryTest, RemoveFileRemovesFilesOnly) {
   EXPECT_TRUE(fs::is_directory(temp_.path() / "dir"));
 }
 
+// A link is made, and dated itself, or the system's refusal is told and
+// nothing stands at its name (Windows without the right to make links, a
+// system that only says it made one); what it points to is never touched.
+TEST_F(DirectoryTest, MakesALinkDatedItselfOrSaysWhyNot) {
+  for (const bool to_directory : {false, true}) {
+    const std::string name = to_directory ? "dir-link" : "file-link";
+    errno = 0;
+    file_status status;
+    if (!held_.make_link(name, to_directory ? "dir" : "file", to_directory)) {
+      EXPECT_NE(errno, 0) << name;
+      EXPECT_EQ(held_.status(name, status), -1) << name;
+      continue;
+    }
+    held_.set_link_times(name, 1000, nullptr, nullptr);
+    ASSERT_EQ(held_.status(name, status), 0) << name;
+    EXPECT_TRUE(status.link) << name;
+    EXPECT_EQ(status.mtime, 1000) << name;
+    ASSERT_EQ(held_.status(name, status, true), 0) << name;
+    EXPECT_NE(status.mtime, 1000) << name;
+    EXPECT_EQ((status.mode & MODE_DIRECTORY) != 0, to_directory) << name;
+  }
+  EXPECT_EQ(read_file(temp_.path() / "file"), "abc");
+  EXPECT_FALSE(held_.make_link("a/b", "file", false));
+}
+
 }  // namespace
 }  // namespace vorn

@@ -65,6 +65,36 @@ TEST(JsonListing, GivesTheArchiveAndWhatEachEntryRecords) {
             "}\n");
 }
 
+// A link's target, where it could be read, and the command a
+// self-extractor runs after extracting.
+TEST(JsonListing, GivesLinkTargetsAndTheCommand) {
+  archive_handle handle;
+  handle.codeset = CODESET_UTF8;
+  handle.run_command = "sh \"install.sh\"";
+  handle.run_in_temporary = true;
+  entry_record link;
+  link.name = "libfoo.so";
+  link.is_link = 1;
+  entry_record unread = link;
+  unread.name = "damaged";
+  const std::string listing =
+      json_listing(handle, "a.sfx", false, {link, unread}, {"libfoo.so.1", ""});
+  EXPECT_NE(listing.find("\"stub\": \"none\",\n  \"command\": \"sh \\\"install.sh\\\"\",\n"
+                         "  \"temporary\": true,\n  \"entries\""),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("\"modified\": \"1970-01-01T00:00:00Z\", \"link\": \"libfoo.so.1\"}"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("{\"name\": \"damaged\", \"directory\": false, \"size\": 0, "
+                         "\"packed_size\": 0, \"method\": \"stored\", \"crc32\": \"00000000\", "
+                         "\"modified\": \"1970-01-01T00:00:00Z\"}"),
+            std::string::npos)
+      << listing;
+  handle.run_command.clear();
+  EXPECT_EQ(json_listing(handle, "a", false, {}).find("\"command\""), std::string::npos);
+}
+
 TEST(JsonListing, SaysWhetherThereIsAStub) {
   archive_handle handle;
   handle.codeset = CODESET_NATIVE;

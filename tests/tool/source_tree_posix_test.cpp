@@ -22,10 +22,16 @@ using testing::write_file;
 constexpr std::int64_t FIXED_MTIME = 1700000000;
 constexpr std::int64_t FIXED_ATIME = 1800000000;
 
-// One line per entry: "d " or "f " and the archive path.
+// One line per entry: "d ", "f " or "l " and the archive path, and a link's target.
 std::vector<std::string> described(const source_tree& tree) {
   std::vector<std::string> lines;
-  for (const writer_entry& entry : tree.entries) lines.push_back((entry.is_dir ? "d " : "f ") + entry.path);
+  for (const writer_entry& entry : tree.entries) {
+    if (entry.is_link) {
+      lines.push_back("l " + entry.path + " -> " + entry.bytes);
+    } else {
+      lines.push_back((entry.is_dir ? "d " : "f ") + entry.path);
+    }
+  }
   return lines;
 }
 
@@ -177,8 +183,10 @@ TEST_F(SourceTreeTest, LeavesOutWhatAnArchiveCannotHoldWithAWarning) {
   file("tree/sub dir/inside");
   file("tree/sub dir/new\nline/lost");
   const source_tree tree = collect({"tree", "/dev/null"});
-  EXPECT_EQ(described(tree), (std::vector<std::string>{"d tree", "f tree\\kept", "d tree\\sub dir",
-                                                        "f tree\\sub dir\\inside", "f tree\\target"}));
+  EXPECT_EQ(described(tree),
+            (std::vector<std::string>{"d tree", "f tree\\kept", "l tree\\link -> target",
+                                      "d tree\\sub dir", "f tree\\sub dir\\inside", "f tree\\target",
+                                      "l tree\\up -> .."}));
   const std::string refused =
       "skipped: the self-extractor refuses such a name (a control character, ':' or a reserved name)";
   EXPECT_EQ(
@@ -186,15 +194,36 @@ TEST_F(SourceTreeTest, LeavesOutWhatAnArchiveCannotHoldWithAWarning) {
       (std::vector<std::string>{
           "tree/back\\slash: skipped: the name holds a backslash, which an archive takes for a directory separator",
           "tree/colon:name: " + refused,
-          "tree/link: skipped: a symbolic link (--follow records what it points to)",
           "tree/pipe: skipped: a named pipe",
           "tree/socket: skipped: a socket",
           "tree/sub dir/new\nline: skipped with everything in it: the self-extractor refuses such a name (a control character, ':' or a reserved name)",
           "tree/tab\tname: " + refused,
-          "tree/up: skipped: a symbolic link (--follow records what it points to)",
           "/dev/null: skipped: a device",
       }));
   EXPECT_TRUE(tree.errors.empty());
+}
+
+// A link is recorded as itself, wherever it leads (nowhere included), with
+// its own times and none of the bits of what it points to.
+TEST_F(SourceTreeTest, RecordsLinksWithTheirTargets) {
+  file("tree/lib/libfoo.so.1");
+  fs::create_symlink("libfoo.so.1", "tree/lib/libfoo.so");
+  fs::create_symlink("../nowhere", "tree/dangling");
+  fs::create_directory_symlink("lib", "tree/lib-link");
+  fs::create_symlink("/etc/passwd", "top-link");
+  ASSERT_TRUE(testing::set_file_times("tree/dangling", FIXED_ATIME, FIXED_MTIME - 3));
+  const source_tree tree = collect({"tree", "top-link"});
+  EXPECT_EQ(described(tree),
+            (std::vector<std::string>{"d tree", "l tree\\dangling -> ../nowhere", "d tree\\lib",
+                                      "l tree\\lib\\libfoo.so -> libfoo.so.1", "f tree\\lib\\libfoo.so.1",
+                                      "l tree\\lib-link -> lib", "l top-link -> /etc/passwd"}));
+  EXPECT_TRUE(tree.warnings.empty());
+  const writer_entry& dangling = tree.entries[1];
+  EXPECT_EQ(dangling.mtime, FIXED_MTIME - 3);
+  EXPECT_EQ(dangling.atime, std::optional<std::int32_t>(FIXED_ATIME));
+  EXPECT_EQ(dangling.permissions, std::nullopt);
+  EXPECT_EQ(dangling.attributes, std::nullopt);
+  EXPECT_EQ(tree.sizes[1], std::string("../nowhere").size());
 }
 
 TEST_F(SourceTreeTest, FollowsLinksWhenAskedButNotInACircle) {
@@ -278,7 +307,7 @@ TEST_F(SourceTreeTest, CountsWhatWasLeftOutByReason) {
   file("other/tree");
   const source_tree tree = collect({"tree", "other/tree"});
   EXPECT_EQ(left_out_summary(tree.warnings),
-            "5 inputs left out: 2 symbolic links, 1 named pipe, 1 name the self-extractor refuses, "
+            "3 inputs left out: 1 named pipe, 1 name the self-extractor refuses, "
             "1 PATH with an earlier one's name");
   EXPECT_EQ(left_out_summary(collect({"tree/kept"}).warnings), "");
   EXPECT_EQ(left_out_summary(collect({"tree/pipe"}).warnings), "1 input left out: 1 named pipe");

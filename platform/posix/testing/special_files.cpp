@@ -37,4 +37,10 @@ bool set_file_times(const std::string& path, std::int64_t access, std::int64_t m
   return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+std::int64_t link_mtime(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return -1;
+  return status.st_mtime;
+}
+
 }  // namespace vorn::testing

@@ -17,5 +17,7 @@ bool make_null_device(const std::string& path);
 // Sets the access and modification times of `path` itself (a link is not
 // followed), in whole seconds since 1970 UTC, beyond 32 bits if need be.
 bool set_file_times(const std::string& path, std::int64_t access, std::int64_t modification);
+// The modification time of `path` itself (a link is not followed), or -1.
+std::int64_t link_mtime(const std::string& path);
 
 }  // namespace vorn::testing

@@ -4,7 +4,7 @@
 # vorn help [COMMAND] is the help. -q leaves errors and the one line of
 # what was left out; the help has nothing but the options and what they do.
 put src/a.txt "alpha"
-ln -s a.txt src/link
+mkfifo src/pipe
 vorn -V
 vorn --verbose
 vorn sfx

@@ -2,8 +2,9 @@
 # over, between a regular file and a link to a file only its owner may
 # read, a named pipe, a link to /dev/zero, or nothing at all. Whatever the
 # walk saw, every archive holds only what the walk approved (tree/x holding
-# the file's own text, or no tree/x), no run waits on the pipe, and every
-# archive is written, with status 0, or 1 when tree/x was left out.
+# the file's own text, a link as a link, or no tree/x), no run waits on the
+# pipe, and every archive is written, with status 0, or 1 when tree/x was
+# left out.
 put secret "the secret"
 chmod 600 secret
 put tree/kept.txt
@@ -33,10 +34,19 @@ for kind in link pipe zeros gone; do
       faults=$((faults + 1))
       continue
     fi
-    "$VORN_PROGRAM" extract -q -C out out.vorn
+    "$VORN_PROGRAM" extract -q --allow-outside-links -C out out.vorn
     found=$(cd out && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
-    if [ "$found" != "./tree ./tree/kept.txt " ] &&
-       { [ "$found" != "./tree ./tree/kept.txt ./tree/x " ] || [ "$(cat out/tree/x)" != approved ]; }; then
+    approved=no
+    case $found in
+      "./tree ./tree/kept.txt ") approved=yes ;;
+      "./tree ./tree/kept.txt ./tree/x ")
+        if [ -L out/tree/x ]; then
+          case $(readlink out/tree/x) in ../secret | /dev/zero) approved=yes ;; esac
+        elif [ "$(cat out/tree/x)" = approved ]; then
+          approved=yes
+        fi ;;
+    esac
+    if [ "$approved" = no ]; then
       echo "$kind, round $round: archived $found"
       faults=$((faults + 1))
     fi

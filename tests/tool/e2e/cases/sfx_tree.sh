@@ -12,6 +12,7 @@ ln -s a.txt tree/link
 mkfifo tree/pipe
 put "tree/drive:name"
 touch -m -d @1600000000 tree tree/sub tree/empty "tree/日本語"
+touch -h -m -d @1600000000 tree/link
 
 vorn sfx -q --stub "$STUB" out.sfx tree
 [ -x out.sfx ] && echo "out.sfx is executable"
