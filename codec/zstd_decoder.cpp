@@ -68,6 +68,10 @@ zstd_dictionary::~zstd_dictionary() {
   ZSTD_freeDDict(static_cast<ZSTD_DDict*>(const_cast<void*>(prepared_)));
 }
 
+std::uint64_t zstd_dictionary::memory() const {
+  return sizeof *this + bytes_.capacity() + ZSTD_sizeof_DDict(static_cast<const ZSTD_DDict*>(prepared_));
+}
+
 int zstd_frame_reader::start(const transfer_context& context) {
   begin_ = end_ = 0;
   input_ended_ = read_failed_ = false;
@@ -206,6 +210,8 @@ void* zstd_make_context() {
   if (fault_injection::fails(fault_injection::fault_kind::allocation, "ZSTD_createDCtx")) return nullptr;
   return ZSTD_createDCtx();
 }
+
+std::uint64_t zstd_context_size() { return ZSTD_estimateDCtxSize(); }
 
 void zstd_free_context(void* decoder) { ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(decoder)); }
 

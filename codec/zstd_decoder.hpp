@@ -59,6 +59,8 @@ class zstd_dictionary {
 
   // The library's prepared form (a ZSTD_DDict).
   const void* prepared() const { return prepared_; }
+  // The memory it takes: its bytes and their prepared form.
+  std::uint64_t memory() const;
 
  private:
   zstd_dictionary(std::string bytes, const void* prepared)
@@ -118,8 +120,9 @@ class zstd_frame_reader {
 };
 
 // A decoder's context for zstd_decode_frame (a ZSTD_DCtx); null where memory
-// runs short.
+// runs short. zstd_context_size is what one takes.
 void* zstd_make_context();
+std::uint64_t zstd_context_size();
 void zstd_free_context(void* decoder);
 // Decodes a frame that reader took into its `output`: OK, ERR_NOT_SUPPORTED
 // for a window above the limit, ERR_NO_MEMORY, or ERR_UNKNOWN where the

@@ -52,11 +52,12 @@ std::shared_ptr<const decoded_group> decode_group(archive_handle& handle, const 
 }  // namespace
 
 // What a group counts against the budget while it decodes or is kept: its
-// bytes, and its frame while it is decoded.
+// bytes, and its frame and the decoder's context while it is decoded.
 std::uint64_t loaded_groups::charge(std::size_t index) const {
   const entry_record& group = handle_.groups[index];
   return std::min(group.original_size, GROUP_SIZE_LIMIT) +
-         std::min<std::uint64_t>(group.compressed_size, zstd_frame_bytes_limit(GROUP_SIZE_LIMIT));
+         std::min<std::uint64_t>(group.compressed_size, zstd_frame_bytes_limit(GROUP_SIZE_LIMIT)) +
+         (group.method == METHOD_ZSTD ? zstd_context_size() : 0);
 }
 
 // A group decoding ahead on a worker. One that memory ran short for is left

@@ -18,7 +18,8 @@ namespace vorn {
 namespace {
 
 // Memory that decoding ahead may hold (the entries' data, what they decode
-// to, the records of their writes and the spare buffers), and the largest
+// to, the records of their writes, the spare buffers, the workers' method-7
+// states and the dictionaries kept), and the largest
 // entry worth decoding ahead; larger ones wait for their turn. The window
 // reaches far, so that the workers go on while one of them is busy with a
 // large entry at the window's front.
@@ -173,12 +174,14 @@ void decode_ahead::keep_buffer(buffer&& spare) {
 }
 
 bool decode_ahead::make_room(std::uint64_t bytes) {
+  // The dictionaries that the entries decoded ahead load take their share first.
+  const std::uint64_t budget = AHEAD_BUDGET - (handle_.loaded ? handle_.loaded->reserved() : 0);
   // Spare buffers go only where that makes room: they are what the next
   // entries are decoded into.
-  if (window_bytes_ + bytes > AHEAD_BUDGET) return false;
+  if (window_bytes_ + bytes > budget) return false;
   // The largest go first: they are the rarest to be taken again.
   for (auto spares = spare_buffers_.rbegin(); spares != spare_buffers_.rend();) {
-    if (window_bytes_ + spare_bytes_ + bytes <= AHEAD_BUDGET) break;
+    if (window_bytes_ + spare_bytes_ + bytes <= budget) break;
     if (spares->empty()) {
       ++spares;
       continue;
@@ -186,7 +189,7 @@ bool decode_ahead::make_room(std::uint64_t bytes) {
     spare_bytes_ -= spares->back().capacity();
     spares->pop_back();
   }
-  return window_bytes_ + spare_bytes_ + bytes <= AHEAD_BUDGET;
+  return window_bytes_ + spare_bytes_ + bytes <= budget;
 }
 
 bool decode_ahead::schedule(std::size_t index) {
