@@ -70,13 +70,22 @@ links_stored=yes
 rm -rf "$work/probe"
 
 # copy_corpus NAME SOURCE: copies SOURCE to $work/NAME/tree/, keeping what
-# vorn stores.
+# vorn stores and makes again: no link whose target is absolute or leads out
+# of the copy, which a self-extractor refuses to make.
 copy_corpus() {
-  mkdir -p "$work/$1/tree"
-  cp -a "$2" "$work/$1/tree/"
+  local top=$work/$1/tree link resolved
+  mkdir -p "$top"
+  cp -a "$2" "$top/"
   local kinds=(! -type f ! -type d)
   [ "$links_stored" = yes ] && kinds+=(! -type l)
-  find "$work/$1/tree" "${kinds[@]}" -delete
+  find "$top" "${kinds[@]}" -delete
+  find "$top" -type l -print0 | while IFS= read -r -d '' link; do
+    resolved=$(realpath -m -s "$(dirname "$link")/$(readlink "$link")")
+    case $(readlink "$link") in
+      /*) rm "$link" ;;
+      *) [[ $resolved == "$top"/*/* ]] || rm "$link" ;;
+    esac
+  done
 }
 
 # Shared objects from /usr/lib, regular files under 8 MiB in name order,

@@ -6,6 +6,8 @@
 #                         its blocks are decoded side by side
 #   the C headers         thousands of small entries, decoded ahead within
 #                         the decode-ahead budget (/usr/include unless told)
+#   the same at -9        the small entries in groups of up to 16 MiB, those
+#                         after the one wanted decoded ahead within theirs
 #
 # Each figure is the largest of RUNS runs (default 3), from GNU time's
 # maximum resident set size, taken with each run's exit status: a run that
@@ -47,9 +49,13 @@ rm -r "$work/large"
 # What the corpus holds that an archive cannot (links, say) is left out
 # quietly: vorn then says so by its status, 1.
 status=0
-(cd "$(dirname "$corpus")" && "$vorn" sfx -q "$work/headers.sfx" "$(basename "$corpus")" 2>/dev/null) ||
-  status=$?
-[ "$status" -le 1 ] || exit "$status"
+for level in default -9; do
+  options=(-q)
+  [ "$level" = default ] || options+=("$level")
+  (cd "$(dirname "$corpus")" && "$vorn" sfx "${options[@]}" "$work/headers$level.sfx" "$(basename "$corpus")" 2>/dev/null) ||
+    status=$?
+  [ "$status" -le 1 ] || exit "$status"
+done
 
 # The largest resident set, in KiB, of COMMAND over the runs, or
 # "failed N" for the first run that exits with status N; extraction goes
@@ -88,7 +94,7 @@ printf 'Peak resident memory, MiB (largest of %s runs; %s cores; goal on every c
   "$runs" "$jobs" "$jobs" "$(mib "$goal_kib")"
 printf '%-22s %-8s %18s %18s %8s\n' archive command "one thread" "every core" goal
 status=0
-for archive in large headers; do
+for archive in large headersdefault headers-9; do
   sfx=$work/$archive.sfx
   for command in t e; do
     one=$(VORN_THREADS=1 peak_kib "$sfx" "${command}q")
@@ -100,7 +106,8 @@ for archive in large headers; do
     esac
     case $archive in
       large) shown="three 1 GiB entries" ;;
-      headers) shown=$(basename "$corpus") ;;
+      headersdefault) shown=$(basename "$corpus") ;;
+      headers-9) shown="$(basename "$corpus") at -9" ;;
     esac
     printf '%-22s %-8s %18s %18s %8s\n' "$shown" "$command" "$(mib "$one")" "$(mib "$all")" "$verdict"
   done
