@@ -43,6 +43,7 @@
 #   CORPORA=LIST    which corpora, of "headers binaries"
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/copy_tree.sh
 headers_source=$(realpath "${1:-/usr/include}")
 binaries_source=${2:+$(realpath "$2")}
 runs=${RUNS:-5}
@@ -69,24 +70,8 @@ links_stored=yes
 (cd "$work/probe" && "$vorn" create -q probe.vorn tree 2>/dev/null) || links_stored=no
 rm -rf "$work/probe"
 
-# copy_corpus NAME SOURCE: copies SOURCE to $work/NAME/tree/, keeping what
-# vorn stores and makes again: no link whose target is absolute or leads out
-# of the copy, which a self-extractor refuses to make.
-copy_corpus() {
-  local top=$work/$1/tree link resolved
-  mkdir -p "$top"
-  cp -a "$2" "$top/"
-  local kinds=(! -type f ! -type d)
-  [ "$links_stored" = yes ] && kinds+=(! -type l)
-  find "$top" "${kinds[@]}" -delete
-  find "$top" -type l -print0 | while IFS= read -r -d '' link; do
-    resolved=$(realpath -m -s "$(dirname "$link")/$(readlink "$link")")
-    case $(readlink "$link") in
-      /*) rm "$link" ;;
-      *) [[ $resolved == "$top"/*/* ]] || rm "$link" ;;
-    esac
-  done
-}
+# copy_corpus NAME SOURCE: copies SOURCE to $work/NAME/tree/ (bench/copy_tree.sh).
+copy_corpus() { links_kept=$links_stored copy_tree "$2" "$work/$1/tree"; }
 
 # Shared objects from /usr/lib, regular files under 8 MiB in name order,
 # until they hold 200 MB, copied below $work/binaries/tree/lib.

@@ -19,6 +19,7 @@
 # Usage: bench/peak_memory.sh [CORPUS]     RUNS=N to change the count
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/copy_tree.sh
 corpus=$(realpath "${1:-/usr/include}")
 runs=${RUNS:-3}
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -46,16 +47,15 @@ done
 rm "$work/text"
 (cd "$work/large" && "$vorn" sfx -q "$work/large.sfx" part1.txt part2.txt part3.txt)
 rm -r "$work/large"
-# What the corpus holds that an archive cannot (links, say) is left out
-# quietly: vorn then says so by its status, 1.
-status=0
+# The corpus as vorn stores it and a self-extractor makes it again (no
+# link that leads out of it), so that every run can succeed.
+copy_tree "$corpus" "$work/tree"
 for level in default -9; do
   options=(-q)
   [ "$level" = default ] || options+=("$level")
-  (cd "$(dirname "$corpus")" && "$vorn" sfx "${options[@]}" "$work/headers$level.sfx" "$(basename "$corpus")" 2>/dev/null) ||
-    status=$?
-  [ "$status" -le 1 ] || exit "$status"
+  (cd "$work/tree" && "$vorn" sfx "${options[@]}" "$work/headers$level.sfx" "$(basename "$corpus")")
 done
+rm -rf "$work/tree"
 
 # The largest resident set, in KiB, of COMMAND over the runs, or
 # "failed N" for the first run that exits with status N; extraction goes
