@@ -46,7 +46,10 @@ bool reference_decode(std::span<const std::uint8_t> frames, const std::string& d
     const bool filtered = frames.size() - next >= sizeof ZSTD_X86_MARK &&
                           std::memcmp(frames.data() + next, ZSTD_X86_MARK, sizeof ZSTD_X86_MARK) == 0;
     if (filtered) next += sizeof ZSTD_X86_MARK;
-    if (next == frames.size()) return false;
+    if (next == frames.size()) {
+      usable = false;  // a mark with no frame after it
+      break;
+    }
     const std::span<const std::uint8_t> rest = frames.subspan(next);
     ZSTD_frameHeader header;
     const std::size_t needed = ZSTD_getFrameHeader(&header, rest.data(), rest.size());
