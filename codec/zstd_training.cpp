@@ -13,8 +13,8 @@ namespace {
 // own tuning finds best on source code and text, at a fraction of its time.
 // The table comes zeroed from the system and each of its pages is read
 // before it is written, which costs every core the process runs on an
-// interrupt: a table of 1 MiB rather than 4 trains side by side about a
-// third faster for dictionaries of nearly the same use.
+// interrupt: with a table of 1 MiB rather than 4, dictionaries trained
+// side by side take about a quarter less time and serve nearly as well.
 constexpr unsigned SEGMENT_SIZE = 1024;
 constexpr unsigned MATCH_SIZE = 8;
 constexpr unsigned TABLE_LOG = 18;
