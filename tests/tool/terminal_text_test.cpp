@@ -7,9 +7,12 @@
 namespace vorn {
 namespace {
 
+// The columns of `text` by Unicode's widths, and where each UTF-16 code
+// unit may take a cell.
 struct columns_case {
   const char* text;
   unsigned columns;
+  unsigned code_unit_columns;
 };
 
 std::ostream& operator<<(std::ostream& out, const columns_case& c) {
@@ -19,26 +22,29 @@ std::ostream& operator<<(std::ostream& out, const columns_case& c) {
 class TextColumns : public ::testing::TestWithParam<columns_case> {};
 
 TEST_P(TextColumns, CountsWhatATerminalDraws) {
-  EXPECT_EQ(text_columns(GetParam().text), GetParam().columns);
+  EXPECT_EQ(text_columns(GetParam().text, terminal_cells::unicode_widths), GetParam().columns);
+  EXPECT_EQ(text_columns(GetParam().text, terminal_cells::utf16_code_units),
+            GetParam().code_unit_columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextColumns,
-    ::testing::Values(columns_case{"", 0}, columns_case{"abc", 3}, columns_case{"ü€", 2},
-                      columns_case{"日本語", 6}, columns_case{"ｶﾅ", 2},    // half-width katakana
-                      columns_case{"ＡＢ", 4},                             // full-width forms
-                      columns_case{"\xff\xfe", 2},  // a replacement character each
-                      columns_case{"한국", 4},
-                      columns_case{"\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab", 2},  // 한 as joining jamo
-                      columns_case{"🚀🚀", 4}, columns_case{"🤖", 2}, columns_case{"🫠", 2},
-                      columns_case{"e\xcc\x81" "e\xcc\x81", 2},  // e and a combining acute
-                      columns_case{"a\xe2\x83\x9d", 1},          // an enclosing circle
-                      columns_case{"a\xe2\x80\x8b" "b", 2},      // a zero-width space
-                      columns_case{"\xc2\xad", 1},               // the soft hyphen is drawn
-                      columns_case{"❤", 1}, columns_case{"❤\xef\xb8\x8f", 2},  // emoji presentation
+    ::testing::Values(columns_case{"", 0, 0}, columns_case{"abc", 3, 3}, columns_case{"ü€", 2, 2},
+                      columns_case{"日本語", 6, 6}, columns_case{"ｶﾅ", 2, 2},    // half-width katakana
+                      columns_case{"ＡＢ", 4, 4},                             // full-width forms
+                      columns_case{"\xff\xfe", 2, 2},  // a replacement character each
+                      columns_case{"한국", 4, 4},
+                      columns_case{"\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab", 2, 4},  // 한 as joining jamo
+                      columns_case{"🚀🚀", 4, 4}, columns_case{"🤖", 2, 2}, columns_case{"🫠", 2, 2},
+                      columns_case{"e\xcc\x81" "e\xcc\x81", 2, 4},  // e and a combining acute
+                      columns_case{"a\xe2\x83\x9d", 1, 2},          // an enclosing circle
+                      columns_case{"a\xe2\x80\x8b" "b", 2, 3},      // a zero-width space
+                      columns_case{"\xc2\xad", 1, 1},               // the soft hyphen is drawn
+                      columns_case{"❤", 1, 1}, columns_case{"❤\xef\xb8\x8f", 2, 2},  // emoji presentation
                       // man, zero-width joiner, woman: two emoji where the joined one is not drawn
-                      columns_case{"👨\xe2\x80\x8d👩", 4}, columns_case{"👍🏽", 4},
-                      columns_case{"\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5", 4}));  // a flag of two letters
+                      columns_case{"👨\xe2\x80\x8d👩", 4, 5}, columns_case{"👍🏽", 4, 4},
+                      columns_case{"\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5", 4, 4},  // a flag of two letters
+                      columns_case{"𝐀", 1, 2}));  // beyond U+FFFF, not wide
 
 TEST(CharacterColumns, FollowsUnicodesData) {
   EXPECT_EQ(character_columns('a'), 1u);
@@ -69,6 +75,11 @@ TEST(EndWithin, KeepsMarksWithTheirCharacter) {
   EXPECT_EQ(end_within("xxxxe\xcc\x81" "f", 4), "...f");
   EXPECT_EQ(end_within("abc❤\xef\xb8\x8f", 4), "...");
   EXPECT_EQ(end_within("abcd❤\xef\xb8\x8f", 5), "...❤\xef\xb8\x8f");
+}
+
+TEST(EndWithin, CountsTheCellsOfCodeUnits) {
+  EXPECT_EQ(end_within("xxxxe\xcc\x81" "f", 6, terminal_cells::utf16_code_units), "...e\xcc\x81" "f");
+  EXPECT_EQ(end_within("xxxxe\xcc\x81" "f", 5, terminal_cells::utf16_code_units), "...f");
 }
 
 TEST(EndWithin, KeepsJoinedEmojiWhole) {

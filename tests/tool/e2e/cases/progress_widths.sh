@@ -4,7 +4,8 @@
 # is cut to fit, never inside a joined emoji, and the line never wraps: a
 # line that did would leave its first part on the screen above the
 # summary. Shown for each name: the first state drawn, and the screen
-# after the run.
+# after the run. (Under Wine, vorn.exe on Wine's console, which the Windows
+# cases source this for.)
 command -v tmux >/dev/null || skip "no tmux to draw vorn's output on a terminal"
 command -v timeout >/dev/null || skip "no timeout command to bound the terminal's run"
 
@@ -23,8 +24,10 @@ on_terminal() {
   timeout 30 tmux -S "$socket" wait-for finished
   tmux -S "$socket" capture-pane -p >screen.out
   tmux -S "$socket" kill-server
-  # The first state, as it follows the carriage return before it.
-  tr '\r' '\n' <terminal.out | grep -a -m 1 '%  ' | sed 's/^/  first state: /'
+  # The first state, as it follows the carriage return before it, without
+  # the escapes that hide and show the cursor.
+  tr '\r' '\n' <terminal.out | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | grep -a -m 1 '%  ' |
+    sed 's/^/  first state: /'
   sed -e '/^$/d' -e 's/^/  shown: /' screen.out
 }
 
@@ -44,16 +47,18 @@ names=(
   "$(repeated 👍🏽 20)"                                   # with a skin tone
   "$(repeated $'❤\xef\xb8\x8f' 30)"                     # a text character drawn as emoji
 )
+# shellcheck disable=SC2154  # run_case.sh's emulator, empty for the native programs
+program=$(printf '%q ' "${emulator[@]}" "$VORN_PROGRAM")
 for name in "${names[@]}"; do
   rm -rf source out one.vorn
   put "source/$name" "data"
   (cd source && vorn create -q ../one.vorn "$name")
   echo "$name:"
-  on_terminal "'$VORN_PROGRAM' extract -C out one.vorn"
+  on_terminal "$program extract -C out one.vorn"
 done
 
 # All of them in one run of create, whose line names the files it reads.
 rm -rf source/*
 for name in "${names[@]}"; do put "source/$name" "data"; done
 echo "create:"
-on_terminal "'$VORN_PROGRAM' create all.vorn source >/dev/null"
+on_terminal "$program create all.vorn source >/dev/null"
