@@ -1,7 +1,8 @@
 # The Debian package of this build, unpacked with dpkg-deb: the files it
 # installs, its documents as Debian's policy wants them, and its vorn
 # making a self-extractor with the stub it ships. Where lintian is
-# installed, the errors it finds are shown (none, when all is well).
+# installed, the errors it finds in a release build's package are shown
+# (none, when all is well).
 command -v dpkg-deb >/dev/null || skip "no dpkg-deb (Debian's package dpkg)"
 command -v dpkg-shlibdeps >/dev/null || skip "no dpkg-shlibdeps (Debian's package dpkg-dev)"
 cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$PWD/package" >/dev/null
@@ -30,7 +31,10 @@ zcat root/usr/share/doc/vorn/changelog.gz >changelog
 grep -v '^ ' root/usr/share/doc/vorn/copyright
 sed -n 's/^ \(\.$\)\{0,1\}//p' root/usr/share/doc/vorn/copyright |
   cmp - <(tail -n +5 "$source_root/LICENSE") && echo "the copyright file holds LICENSE's terms"
-if command -v lintian >/dev/null; then
+# Only a release build's package is one to ship: the stub of any other
+# keeps its symbols, which lintian rightly counts an error.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+if command -v lintian >/dev/null && [[ $build_type == @(Release|MinSizeRel) ]]; then
   lintian "${packages[0]}" 2>&1 | grep '^E:' || true
 fi
 
