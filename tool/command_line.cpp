@@ -59,6 +59,9 @@ constexpr int LAST_GREEDY_LEVEL = 6;
 constexpr int MAX_LEVEL = 9;
 constexpr const char* FIRST_LEVEL_FLAG = "-0";
 
+// More components than any path the systems take can hold.
+constexpr unsigned MAX_STRIPPED_COMPONENTS = 65535;
+
 // What the options that take names or exclude each other were given.
 struct given_values {
   std::string method = "zstd";
@@ -127,7 +130,10 @@ constexpr const char* EXTRACT_HELP =
     "A file already at an entry's name is kept, and stops the extraction, unless --overwrite\n"
     "or --skip-existing says otherwise; directories already there are used as they are.\n"
     "A symbolic link whose target is absolute, or leads outside DIR from the link's own\n"
-    "directory, is refused unless --allow-outside-links; nothing is ever written through one.";
+    "directory, is refused unless --allow-outside-links; nothing is ever written through one.\n"
+    "--strip-components N leaves out the first N components of every path, as tar does: an\n"
+    "entry with N components or fewer is passed over, and counted so; what is left of a\n"
+    "path is checked as any path is.";
 
 constexpr const char* RUN_HELP =
     "--run COMMAND makes a self-extractor that, once every entry is extracted, runs COMMAND\n"
@@ -287,6 +293,10 @@ class command_line_parser {
     extract->add_flag("--skip-existing", given_.skip_existing, "keep files already there and go on");
     extract->add_flag("--allow-outside-links", options.allow_outside_links,
                       "make links whose targets are absolute or lead outside DIR");
+    extract->add_option("--strip-components", options.strip_components,
+                        "leave out the first N components of every path")
+        ->check(CLI::Range(0u, MAX_STRIPPED_COMPONENTS))
+        ->option_text("N");
     extract->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
     add_talk_options(*sfx, WRITING_TALK, given_);
     add_talk_options(*create, WRITING_TALK, given_);

@@ -23,7 +23,7 @@ namespace vorn {
 
 namespace {
 
-enum class result : std::uint8_t { extracted, already_there, failed, stopped };
+enum class result : std::uint8_t { extracted, already_there, passed_over, failed, stopped };
 
 // Why the target directory could not be made: a file on its way, or what
 // the system said.
@@ -89,6 +89,7 @@ class tool_extraction final : public extraction_client {
 
   result settled(const entry_outcome& outcome) {
     const entry_record& entry = outcome.entry;
+    if (outcome.fate == entry_fate::passed_over) return result::passed_over;
     if (outcome.fate == entry_fate::refused) {
       report_cannot("extract", console_name(outcome.relative),
                     is_safe_entry_path(outcome.relative)
@@ -164,7 +165,7 @@ class tool_extraction final : public extraction_client {
   entries_progress& progress_;
   const entry_record* begun_ = nullptr;  // the entry the progress line took last
   std::string target_path_;
-  std::size_t counts_[4] = {};
+  std::size_t counts_[5] = {};
   std::vector<const entry_record*> made_directories_;
 };
 
@@ -175,6 +176,7 @@ extraction_policy policy_of(const tool_options& options) {
                                                                   : existing_file::stop;
   policy.refuse_cut_short = true;
   policy.outside_links_allowed = options.allow_outside_links;
+  policy.strip_components = options.strip_components;
   return policy;
 }
 
@@ -204,6 +206,7 @@ int run_extract_command(const tool_options& options) {
   bar.reset();
   const std::size_t extracted = client.count(result::extracted);
   const std::size_t already_there = client.count(result::already_there);
+  const std::size_t passed_over = client.count(result::passed_over);
   const std::size_t failed = client.count(result::failed);
   const bool stopped = client.count(result::stopped) != 0;
   if (options.talk != verbosity::quiet) {
@@ -211,6 +214,7 @@ int run_extract_command(const tool_options& options) {
                        counted(extracted, extracted == 1 ? "entry" : "entries") + " extracted into " +
                        (target.empty() ? "." : without_control_bytes(options.target_directory));
     if (already_there != 0) line += ", " + counted(already_there, "already there");
+    if (passed_over != 0) line += ", " + counted(passed_over, "passed over");
     if (failed != 0) line += ", " + counted(failed, "failed");
     if (stopped) line += "; stopped at " + client.last_target();
     print_text(stdout, line + "\n");

@@ -34,8 +34,13 @@ enum class destination : std::uint8_t {
 };
 
 // The path below the target that `entry` is written to: with `keep_paths`
-// its directory and name, without them its bare name.
-std::string entry_relative_path(const entry_record& entry, bool keep_paths);
+// its directory and name less their first `strip` components (those "."
+// and empty not counted), without them its bare name.
+std::string entry_relative_path(const entry_record& entry, bool keep_paths, std::size_t strip = 0);
+
+// True when the entry's directory and name hold `strip` components or
+// fewer: nothing is left of its path, and it is passed over.
+bool stripped_away(const entry_record& entry, std::size_t strip);
 
 // True for the name that stands for the directory itself ("" or "."): no
 // file can be made there.
@@ -46,6 +51,11 @@ class directory_walk {
   // `target_directory` as the user named it (internal form; empty for the
   // current directory), links on its way followed. It is held from here on.
   explicit directory_walk(const std::string& target_directory);
+
+  // From here on the first `count` components of every entry's path are
+  // left out (with `keep_paths`): the entry's own directories made are those
+  // left after them. An entry stripped_away() is for the caller to pass over.
+  void strip_components(std::size_t count) { strip_ = count; }
 
   // Goes to `entry`'s place: with `keep_paths` its directory and name below
   // the target, without its bare name. Without `may_make` nothing changes
@@ -128,6 +138,7 @@ class directory_walk {
   std::vector<std::string> made_last_;
   directory_handle made_last_directory_;
   bool look_in_made_directories_ = true;
+  std::size_t strip_ = 0;
   std::string relative_;
   std::string name_;  // the entry's last component, below held_
   bool link_at_name_ = false;

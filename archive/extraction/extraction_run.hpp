@@ -43,6 +43,9 @@ enum class existing_file : std::uint8_t {
 
 struct extraction_policy {
   bool keep_paths = true;  // entries go to their paths below the target, else to their bare names
+  // With keep_paths: the first components of every path left out, and an
+  // entry with no more components than these passed over.
+  std::size_t strip_components = 0;
   existing_file existing = existing_file::ask;
   // A file entry whose data run past the archive's end is not extracted.
   bool refuse_cut_short = false;
@@ -55,6 +58,7 @@ enum class entry_fate : std::uint8_t {
   extracted,      // made, or written
   already_there,  // a directory stood at its name, or a file was kept
   skipped,        // the client would not have the file at its name replaced
+  passed_over,    // nothing of its path is left once the components are stripped
   stopped,        // a file stood at its name, under existing_file::stop
   refused,        // its path leaves the target or passes through a link
   unsafe_link,    // a link whose target is absolute or leads outside the target
@@ -68,7 +72,8 @@ struct entry_outcome {
   const entry_record& entry;
   const std::string& relative;  // its path below the target
   entry_fate fate;
-  // OK where the entry is done with (extracted, already there, skipped);
+  // OK where the entry is done with (extracted, already there, skipped,
+  // passed over);
   // else the result code of its failure.
   int result;
   // What stands at its name is a link; a link entry replaces it as it
