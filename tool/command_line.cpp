@@ -133,7 +133,12 @@ constexpr const char* EXTRACT_HELP =
     "directory, is refused unless --allow-outside-links; nothing is ever written through one.\n"
     "--strip-components N leaves out the first N components of every path, as tar does: an\n"
     "entry with N components or fewer is passed over, and counted so; what is left of a\n"
-    "path is checked as any path is.";
+    "path is checked as any path is.\n"
+    "-O writes the data of the files chosen one after another to standard output, and makes\n"
+    "nothing on disk: directories and links give nothing, and the count goes to standard\n"
+    "error. An entry that fails its checks is named there, as extraction names it, with\n"
+    "status 1; what of it decoded was written all the same, as tar does. A terminal as\n"
+    "standard output is refused unless --force.";
 
 constexpr const char* RUN_HELP =
     "--run COMMAND makes a self-extractor that, once every entry is extracted, runs COMMAND\n"
@@ -297,6 +302,9 @@ class command_line_parser {
                         "leave out the first N components of every path")
         ->check(CLI::Range(0u, MAX_STRIPPED_COMPONENTS))
         ->option_text("N");
+    extract->add_flag("-O,--to-stdout", options.to_standard_output,
+                      "write the files' data to standard output, in archive order, and nothing to disk");
+    extract->add_flag("--force", options.force, "with -O: write even to a terminal");
     extract->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
     add_talk_options(*sfx, WRITING_TALK, given_);
     add_talk_options(*create, WRITING_TALK, given_);
@@ -401,6 +409,11 @@ class command_line_parser {
     }
     if (options.temporary && options.run_command.empty()) {
       return refused("--temporary needs --run", command_);
+    }
+    if (options.force && !options.to_standard_output) return refused("--force needs -O", command_);
+    const CLI::Option* target = command_->get_option_no_throw("-C");
+    if (options.to_standard_output && target != nullptr && target->count() > 0) {
+      return refused("-O and -C exclude each other", command_);
     }
     if (given_.overwrite && given_.skip_existing) {
       return refused("--overwrite and --skip-existing exclude each other", command_);
