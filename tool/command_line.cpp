@@ -382,7 +382,9 @@ class command_line_parser {
   }
 
   parsed_command_line help(const std::vector<std::string>& arguments) {
-    if (arguments.size() == 1) {
+    const bool about_help =
+        arguments.size() == 2 && (arguments[1] == "-h" || arguments[1] == "--help");
+    if (arguments.size() == 1 || about_help) {
       parsed_.output = app_.help();
       return parsed_;
     }

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "archive/console_name.hpp"
-#include "archive/extraction/directory_walk.hpp"
+#include "archive/extraction/extraction_run.hpp"
 #include "archive/result_code.hpp"
 #include "platform/print.hpp"
 #include "platform/standard_streams.hpp"

@@ -81,6 +81,8 @@ bool stripped_away(const entry_record& entry, std::size_t strip) {
   return strip > 0 && component_count(path_join(entry.dir, entry.name)) <= strip;
 }
 
+bool lies_in_target(const std::string& relative) { return split(relative).directories.empty(); }
+
 bool names_directory_itself(const std::string& name) { return name.empty() || name == "."; }
 
 directory_walk::directory_walk(const std::string& target_directory) {
@@ -95,9 +97,11 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
   if (!target_.is_open()) {
     if (made > 0) {
       system_error_ = target_error_;
+      failed_in_target_ = true;
       return destination::directory_failed;
     }
     deferred_ = target_error_;
+    failed_in_target_ = true;
     return destination::free;
   }
   // An entry in a directory below the one held last, or in the one a
@@ -141,6 +145,7 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
       case child_directory::not_directory:
         if (make) {
           system_error_ = opened == child_directory::missing ? ENOENT : ENOTDIR;
+          failed_in_target_ = i == 0;
           return destination::directory_failed;
         }
         deferred_ = ENOENT_NUMBER;
@@ -148,6 +153,7 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
       case child_directory::failed:
         if (make) {
           system_error_ = errno;
+          failed_in_target_ = i == 0;
           return destination::directory_failed;
         }
         deferred_ = errno;
@@ -165,6 +171,7 @@ destination directory_walk::prepare(const entry_record& entry, bool keep_paths, 
   relative_ = entry_relative_path(entry, keep_paths, strip_);
   deferred_ = OK;
   system_error_ = 0;
+  failed_in_target_ = false;
   link_at_name_ = false;
   if (!is_safe_entry_path(relative_)) {
     deferred_ = EINVAL;

@@ -42,6 +42,10 @@ std::string entry_relative_path(const entry_record& entry, bool keep_paths, std:
 // fewer: nothing is left of its path, and it is passed over.
 bool stripped_away(const entry_record& entry, std::size_t strip);
 
+// True when `relative` (a path below the target) names something directly
+// in the target, with no directory of its own on the way.
+bool lies_in_target(const std::string& relative);
+
 // True for the name that stands for the directory itself ("" or "."): no
 // file can be made there.
 bool names_directory_itself(const std::string& name);
@@ -105,6 +109,11 @@ class directory_walk {
   // where the system refused a call; 0 where it did not, or where the
   // failure is one of the archive's or of our checks.
   int system_error() const { return system_error_; }
+  // True when that call was one in the target directory itself (or its
+  // open): what the system refuses there, it refuses every entry.
+  bool refused_in_target() const {
+    return failed_in_target_ || (reached() && held_components_.empty());
+  }
 
   // The target directory, held; closed when it could not be opened.
   const directory_handle& target() const { return target_; }
@@ -126,6 +135,7 @@ class directory_walk {
   directory_handle target_;
   int target_error_ = 0;
   int system_error_ = 0;
+  bool failed_in_target_ = false;  // the last prepare() failed at the target's own level
   // The directory of the entry prepared last, and its components below the
   // target.
   directory_handle held_;

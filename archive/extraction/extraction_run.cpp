@@ -66,7 +66,7 @@ void extraction_run::run_turns(const turns& entries) {
       }
       const entry_fate fate = written.result == OK ? entry_fate::extracted : entry_fate::failed;
       if (!client_.report({*taken.entry, taken.relative, fate, written.result, false,
-                           written.system_error})) {
+                           written.system_error, lies_in_target(taken.relative)})) {
         step_.release_directory();
         ahead.abandon();
         return false;
@@ -92,7 +92,7 @@ void extraction_run::run_turns(const turns& entries) {
       }
       static const std::string nothing_left;
       going = passed_over ? client_.report({entry, nothing_left, entry_fate::passed_over, OK,
-                                            false, 0})
+                                            false, 0, false})
                           : take_link(entry);
       continue;
     }
@@ -134,7 +134,8 @@ bool extraction_run::take_link(const entry_record& entry) {
       entry_relative_path(entry, policy_.keep_paths, policy_.strip_components);
   if (link_read_ == OK && !policy_.outside_links_allowed && is_safe_entry_path(relative) &&
       !is_safe_link_target(relative, link_target_)) {
-    return client_.report({entry, relative, entry_fate::unsafe_link, ERR_PERMISSION, false, 0});
+    return client_.report(
+        {entry, relative, entry_fate::unsafe_link, ERR_PERMISSION, false, 0, false});
   }
   destination found = step_.prepare(entry, policy_.keep_paths);
   if (found == destination::unlooked) found = step_.look();
@@ -142,6 +143,7 @@ bool extraction_run::take_link(const entry_record& entry) {
 }
 
 bool extraction_run::settle(const entry_record& entry, destination found) {
+  replacing_ = found == destination::file;
   if (found == destination::refused) return report(entry, entry_fate::refused, ERR_PERMISSION);
   if (found == destination::directory_failed) {
     return report(entry, entry_fate::unmade, ERR_CANT_WRITE);
@@ -198,7 +200,7 @@ int extraction_run::make_link(const entry_record& entry, bool replace) {
 
 bool extraction_run::report(const entry_record& entry, entry_fate fate, int result) {
   return client_.report({entry, step_.relative(), fate, result, step_.link_at_name(),
-                         step_.system_error()});
+                         step_.system_error(), step_.refused_in_target() && !replacing_});
 }
 
 void extraction_run::report_progress(unsigned permille, void* run) {

@@ -81,6 +81,9 @@ struct entry_outcome {
   bool link_at_name;
   // The system's error number where it refused a call for the entry, else 0.
   int system_error;
+  // That call was one that made something in the target directory itself
+  // (or opened it): what the system refuses there, it refuses every entry.
+  bool refused_in_target;
 };
 
 // What a program does with what the run finds; called on the run's thread.
@@ -138,6 +141,9 @@ class extraction_run {
   extraction_client& client_;
   extraction step_;
   const entry_record* extracting_ = nullptr;  // the entry whose progress the step reports
+  // Something stood at the name of the entry being settled: a refusal may
+  // then be that file's own rather than its directory's.
+  bool replacing_ = false;
   // The link entry being taken: its target (internal form) and the result
   // of reading it.
   std::string link_target_;
