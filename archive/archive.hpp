@@ -173,8 +173,19 @@ int arc_test(archive_handle* handle, const entry_record& entry, progress_fn prog
 struct entry_test {
   int result = 0;
   bool wrong_size = false;
+  // For copy_entry: the system's error number where a write to the
+  // descriptor failed (the result is then ERR_CANT_WRITE), else 0.
+  int write_error = 0;
 };
 entry_test test_entry(archive_handle& handle, const entry_record& entry, progress_fn progress,
                       void* user_data);
+
+// Tests the entry as test_entry does, writing its decoded bytes to the
+// descriptor `out_fd` as they come, in the order one thread decodes them:
+// the data of an entry that fails its checks are written as far as they
+// decoded (all of them when only the CRC-32 is wrong), never past the size
+// it declares.
+entry_test copy_entry(archive_handle& handle, const entry_record& entry, int out_fd,
+                      progress_fn progress, void* user_data);
 
 }  // namespace vorn

@@ -15,7 +15,7 @@ _vorn() {
   case $prev in
     -m | --method) mapfile -t COMPREPLY < <(compgen -W "vor stored" -- "$cur"); return ;;
     --codeset) mapfile -t COMPREPLY < <(compgen -W "utf8 ucs4 sjis eucjp" -- "$cur"); return ;;
-    -j | --jobs | --prefix | --exclude | --run) return ;;
+    -j | --jobs | --prefix | --exclude | --run | --strip-components) return ;;
     -C | --directory) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     --stub | --exclude-from) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
   esac
@@ -30,7 +30,7 @@ _vorn() {
     list) options="--exclude --exclude-from --json --quiet --verbose --help" ;;
     test) options="--exclude --exclude-from --quiet --verbose --help" ;;
     extract) options="--directory --exclude --exclude-from --overwrite --skip-existing --allow-outside-links
-      --quiet --verbose --help" ;;
+      --strip-components --to-stdout --force --quiet --verbose --help" ;;
   esac
   if [ -z "$command" ] || [ "$command" = help ] || [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -20,6 +20,8 @@ import pathlib
 import re
 import sys
 
+import generated_files
+
 DEFAULT_SOURCE = "/usr/share/unicode/CaseFolding.txt"
 DEFAULT_DIRECTORY = "tool"
 KEPT_STATUSES = ("C", "S")
@@ -90,18 +92,8 @@ def main(arguments):
     if not source.exists():
         print("%s is missing; Debian's unicode-data package installs it" % source, file=sys.stderr)
         return 1
-    stale = []
-    for name, text in render(*read_foldings(source.read_text(encoding="utf-8"))).items():
-        path = directory / name
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(str(path))
-        else:
-            path.write_text(text, encoding="utf-8")
-    for path in stale:
-        print("%s is not what scripts/generate_case_folding_table.py generates" % path,
-              file=sys.stderr)
-    return 1 if stale else 0
+    return generated_files.write_or_check(render(*read_foldings(source.read_text(encoding="utf-8"))), directory, check,
+                                          "scripts/generate_case_folding_table.py")
 
 
 if __name__ == "__main__":

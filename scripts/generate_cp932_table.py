@@ -29,6 +29,8 @@ exits with status 1 when they differ.
 import pathlib
 import sys
 
+import generated_files
+
 LEAD_BYTES = list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD))
 TRAIL_BYTES = list(range(0x40, 0x7F)) + list(range(0x80, 0xFD))
 
@@ -296,17 +298,8 @@ def main(arguments):
     check = "--check" in arguments
     paths = [argument for argument in arguments if argument != "--check"]
     directory = pathlib.Path(paths[0] if paths else "platform")
-    stale = []
-    for name, text in render().items():
-        path = directory / name
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(str(path))
-        else:
-            path.write_text(text, encoding="utf-8")
-    for path in stale:
-        print("%s is not what scripts/generate_cp932_table.py generates" % path, file=sys.stderr)
-    return 1 if stale else 0
+    return generated_files.write_or_check(render(), directory, check,
+                                          "scripts/generate_cp932_table.py")
 
 
 if __name__ == "__main__":

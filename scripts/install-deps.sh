@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 
 packages=("$@")
 [ $# -gt 0 ] || packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
-          libcli11-dev libzstd-dev g++-mingw-w64-x86-64 wine64 wine locales osslsigncode openssl dpkg-dev)
+          libcli11-dev libzstd-dev g++-mingw-w64-x86-64 wine64 wine locales osslsigncode openssl dpkg-dev
+          tmux lintian)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -59,6 +59,9 @@ constexpr int LAST_GREEDY_LEVEL = 6;
 constexpr int MAX_LEVEL = 9;
 constexpr const char* FIRST_LEVEL_FLAG = "-0";
 
+// More components than any path the systems take can hold.
+constexpr unsigned MAX_STRIPPED_COMPONENTS = 65535;
+
 // What the options that take names or exclude each other were given.
 struct given_values {
   std::string method = "zstd";
@@ -127,7 +130,15 @@ constexpr const char* EXTRACT_HELP =
     "A file already at an entry's name is kept, and stops the extraction, unless --overwrite\n"
     "or --skip-existing says otherwise; directories already there are used as they are.\n"
     "A symbolic link whose target is absolute, or leads outside DIR from the link's own\n"
-    "directory, is refused unless --allow-outside-links; nothing is ever written through one.";
+    "directory, is refused unless --allow-outside-links; nothing is ever written through one.\n"
+    "--strip-components N leaves out the first N components of every path, as tar does: an\n"
+    "entry with N components or fewer is passed over, and counted so; what is left of a\n"
+    "path is checked as any path is.\n"
+    "-O writes the data of the files chosen one after another to standard output, and makes\n"
+    "nothing on disk: directories and links give nothing, and the count goes to standard\n"
+    "error. An entry that fails its checks is named there, as extraction names it, with\n"
+    "status 1; what of it decoded was written all the same, as tar does. A terminal as\n"
+    "standard output is refused unless --force.";
 
 constexpr const char* RUN_HELP =
     "--run COMMAND makes a self-extractor that, once every entry is extracted, runs COMMAND\n"
@@ -287,6 +298,13 @@ class command_line_parser {
     extract->add_flag("--skip-existing", given_.skip_existing, "keep files already there and go on");
     extract->add_flag("--allow-outside-links", options.allow_outside_links,
                       "make links whose targets are absolute or lead outside DIR");
+    extract->add_option("--strip-components", options.strip_components,
+                        "leave out the first N components of every path")
+        ->check(CLI::Range(0u, MAX_STRIPPED_COMPONENTS))
+        ->option_text("N");
+    extract->add_flag("-O,--to-stdout", options.to_standard_output,
+                      "write the files' data to standard output, in archive order, and nothing to disk");
+    extract->add_flag("--force", options.force, "with -O: write even to a terminal");
     extract->footer(paragraphs({READING_HELP, EXCLUDE_HELP, EXTRACT_HELP, EXIT_STATUS_HELP}));
     add_talk_options(*sfx, WRITING_TALK, given_);
     add_talk_options(*create, WRITING_TALK, given_);
@@ -364,7 +382,9 @@ class command_line_parser {
   }
 
   parsed_command_line help(const std::vector<std::string>& arguments) {
-    if (arguments.size() == 1) {
+    const bool about_help =
+        arguments.size() == 2 && (arguments[1] == "-h" || arguments[1] == "--help");
+    if (arguments.size() == 1 || about_help) {
       parsed_.output = app_.help();
       return parsed_;
     }
@@ -391,6 +411,11 @@ class command_line_parser {
     }
     if (options.temporary && options.run_command.empty()) {
       return refused("--temporary needs --run", command_);
+    }
+    if (options.force && !options.to_standard_output) return refused("--force needs -O", command_);
+    const CLI::Option* target = command_->get_option_no_throw("-C");
+    if (options.to_standard_output && target != nullptr && target->count() > 0) {
+      return refused("-O and -C exclude each other", command_);
     }
     if (given_.overwrite && given_.skip_existing) {
       return refused("--overwrite and --skip-existing exclude each other", command_);

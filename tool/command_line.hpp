@@ -53,6 +53,12 @@ struct tool_options {
   bool no_ctime = false;           // sfx, create: --no-ctime
   existing_files existing = existing_files::stop;  // extract
   bool allow_outside_links = false;  // extract: --allow-outside-links
+  // extract: --strip-components N, the leading components left out of every path
+  unsigned strip_components = 0;
+  // extract: -O, --to-stdout, the files' data to standard output; with
+  // --force even where it is a terminal
+  bool to_standard_output = false;
+  bool force = false;
   std::string run_command;           // sfx: --run COMMAND, run after extracting
   bool temporary = false;            // sfx: --temporary, with --run
 };

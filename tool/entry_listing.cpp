@@ -52,19 +52,44 @@ std::string format_local_time(std::int32_t seconds) {
   return text;
 }
 
-std::string listing_heading(bool verbose) {
-  return verbose ? "      Size      Packed  Method  CRC-32    Attr  Modified             Name\n"
-                 : "      Size  Modified             Name\n";
+listing_layout verbose_layout(const std::vector<entry_record>& entries) {
+  const bool modes = std::any_of(entries.begin(), entries.end(), [](const entry_record& entry) {
+    return (entry.ext_flags & HAS_PERMISSIONS) != 0;
+  });
+  return modes ? listing_layout::verbose_with_modes : listing_layout::verbose;
 }
 
-std::string listing_line(const entry_record& entry, bool verbose, const std::string& shown_target) {
+std::string mode_text(const entry_record& entry) {
+  if ((entry.ext_flags & HAS_PERMISSIONS) == 0) return {};
+  std::string text = entry.is_link ? "l" : entry.is_dir ? "d" : "-";
+  for (int shift = 6; shift >= 0; shift -= 3) {
+    const unsigned bits = (entry.permissions >> shift) & 07u;
+    text += (bits & 4u) != 0 ? 'r' : '-';
+    text += (bits & 2u) != 0 ? 'w' : '-';
+    text += (bits & 1u) != 0 ? 'x' : '-';
+  }
+  return text;
+}
+
+std::string listing_heading(listing_layout layout) {
+  switch (layout) {
+    case listing_layout::brief: return "      Size  Modified             Name\n";
+    case listing_layout::verbose:
+      return "      Size      Packed  Method  CRC-32    Attr  Modified             Name\n";
+    case listing_layout::verbose_with_modes: break;
+  }
+  return "      Size      Packed  Method  CRC-32    Attr  Mode        Modified             Name\n";
+}
+
+std::string listing_line(const entry_record& entry, listing_layout layout,
+                         const std::string& shown_target) {
   const bool is_dir = entry.is_dir != 0;
   char size[24] = "";
   if (!is_dir) std::snprintf(size, sizeof size, "%u", entry.original_size);
   const std::string modified = format_local_time(entry.mtime);
   const std::string name = entry_display_name(entry) + shown_target;
   char line[160];
-  if (!verbose) {
+  if (layout == listing_layout::brief) {
     std::snprintf(line, sizeof line, "%10s  %-19s  ", size, modified.c_str());
     return line + name + "\n";
   }
@@ -76,12 +101,17 @@ std::string listing_line(const entry_record& entry, bool verbose, const std::str
     std::snprintf(crc, sizeof crc, "%08X", entry.crc);
     method = method_name(entry.method);
   }
-  std::snprintf(line, sizeof line, "%10s  %10s  %-6s  %-8s  %-4s  %-19s  ", size, packed, method.c_str(),
-                crc, is_read_only(entry) ? "R" : "-", modified.c_str());
-  return line + name + "\n";
+  std::snprintf(line, sizeof line, "%10s  %10s  %-6s  %-8s  %-4s  ", size, packed, method.c_str(),
+                crc, is_read_only(entry) ? "R" : "-");
+  std::string text = line;
+  if (layout == listing_layout::verbose_with_modes) {
+    std::snprintf(line, sizeof line, "%-10s  ", mode_text(entry).c_str());
+    text += line;
+  }
+  return text + modified + "  " + name + "\n";
 }
 
-std::string listing_totals(const std::vector<entry_record>& entries, bool verbose) {
+std::string listing_totals(const std::vector<entry_record>& entries, listing_layout layout) {
   std::uint64_t original = 0;
   std::uint64_t compressed = 0;
   std::size_t files = 0;
@@ -93,14 +123,15 @@ std::string listing_totals(const std::vector<entry_record>& entries, bool verbos
   const std::string count = counted(files, "file", "files") + ", " +
                             counted(entries.size() - files, "directory", "directories");
   char line[160];
-  if (verbose) {
-    std::snprintf(line, sizeof line, "%10llu  %10llu  %-6s  %-8s  %-4s  %-19s  ",
-                  static_cast<unsigned long long>(original),
-                  static_cast<unsigned long long>(compressed), "", "", "", "");
-  } else {
+  if (layout == listing_layout::brief) {
     std::snprintf(line, sizeof line, "%10llu  %-19s  ", static_cast<unsigned long long>(original), "");
+    return line + count + "\n";
   }
-  return line + count + "\n";
+  std::snprintf(line, sizeof line, "%10llu  %10llu  %-6s  %-8s  %-4s  %-19s  ",
+                static_cast<unsigned long long>(original),
+                static_cast<unsigned long long>(compressed), "", "", "", "");
+  const std::string mode_column = layout == listing_layout::verbose_with_modes ? "            " : "";
+  return line + mode_column + count + "\n";
 }
 
 }  // namespace vorn

@@ -24,11 +24,24 @@ std::string format_local_time(std::int32_t seconds);
 // native form, control characters as '?'.
 std::string link_display(const std::string& target);
 
+// The columns of a listing: size, time and name; with the packed size,
+// method, CRC-32 and read-only attribute too; and with permission bits as
+// ls shows them beside these.
+enum class listing_layout : std::uint8_t { brief, verbose, verbose_with_modes };
+
+// The verbose layout for `entries`: with modes when any of them records
+// permission bits.
+listing_layout verbose_layout(const std::vector<entry_record>& entries);
+
+// "drwxr-xr-x", "-rw-r--r--", "lrwxrwxrwx" for the entry's permission bits;
+// empty when it records none.
+std::string mode_text(const entry_record& entry);
+
 // The column heading, one line per entry and the totals, each with its
 // newline. A link's line ends in `shown_target` (link_display).
-std::string listing_heading(bool verbose);
-std::string listing_line(const entry_record& entry, bool verbose,
+std::string listing_heading(listing_layout layout);
+std::string listing_line(const entry_record& entry, listing_layout layout,
                          const std::string& shown_target = {});
-std::string listing_totals(const std::vector<entry_record>& entries, bool verbose);
+std::string listing_totals(const std::vector<entry_record>& entries, listing_layout layout);
 
 }  // namespace vorn

@@ -23,7 +23,7 @@ namespace vorn {
 
 namespace {
 
-enum class result : std::uint8_t { extracted, already_there, failed, stopped };
+enum class result : std::uint8_t { extracted, already_there, passed_over, failed, stopped };
 
 // Why the target directory could not be made: a file on its way, or what
 // the system said.
@@ -57,6 +57,11 @@ class tool_extraction final : public extraction_client {
 
   bool report(const entry_outcome& outcome) override {
     begin(outcome.entry);
+    if (refuses_every_entry(outcome)) {
+      progress_.end();
+      target_refusal_ = outcome.system_error;
+      return false;
+    }
     const result counted = settled(outcome);
     progress_.end();
     begun_ = nullptr;
@@ -76,6 +81,9 @@ class tool_extraction final : public extraction_client {
   }
 
   std::size_t count(result counted) const { return counts_[static_cast<std::size_t>(counted)]; }
+  // The error number with which the target refused the first entry to be
+  // made in it, before any was: the run ended there. 0 otherwise.
+  int target_refusal() const { return target_refusal_; }
   // The target path of the entry reported last, ready to print.
   const std::string& last_target() const { return target_path_; }
 
@@ -87,22 +95,31 @@ class tool_extraction final : public extraction_client {
     progress_.begin(entry);
   }
 
+  // The target itself refuses to be written, and nothing was written into
+  // it: every entry would fail alike, so the first one ends the run.
+  bool refuses_every_entry(const entry_outcome& outcome) const {
+    const int error = outcome.system_error;
+    return outcome.refused_in_target && count(result::extracted) == 0 &&
+           (error == EACCES || error == EPERM || error == EROFS);
+  }
+
   result settled(const entry_outcome& outcome) {
     const entry_record& entry = outcome.entry;
+    if (outcome.fate == entry_fate::passed_over) return result::passed_over;
+    target_path_ = console_name(path_join(target_, outcome.relative));
     if (outcome.fate == entry_fate::refused) {
-      report_cannot("extract", console_name(outcome.relative),
-                    is_safe_entry_path(outcome.relative)
-                        ? "a symbolic link stands on its way"
-                        : "an unsafe path (absolute, with '..', a ':', a device name or a control character)");
-      return result::failed;
+      // A path that would leave the target is named as the entry names it.
+      if (!is_safe_entry_path(outcome.relative)) {
+        report_cannot("extract", console_name(outcome.relative),
+                      "an unsafe path (absolute, with '..', a ':', a device name or a control character)");
+        return result::failed;
+      }
+      return failed("a symbolic link stands on its way");
     }
     if (outcome.fate == entry_fate::unsafe_link) {
-      report_cannot("extract", console_name(outcome.relative),
-                    "a symbolic link whose target is absolute or leads outside the directory "
+      return failed("a symbolic link whose target is absolute or leads outside the directory "
                     "(--allow-outside-links makes it)");
-      return result::failed;
     }
-    target_path_ = console_name(path_join(target_, outcome.relative));
     const bool link = outcome.link_at_name;
     switch (outcome.fate) {
       case entry_fate::extracted: return written(entry);
@@ -164,7 +181,8 @@ class tool_extraction final : public extraction_client {
   entries_progress& progress_;
   const entry_record* begun_ = nullptr;  // the entry the progress line took last
   std::string target_path_;
-  std::size_t counts_[4] = {};
+  std::size_t counts_[5] = {};
+  int target_refusal_ = 0;
   std::vector<const entry_record*> made_directories_;
 };
 
@@ -175,6 +193,7 @@ extraction_policy policy_of(const tool_options& options) {
                                                                   : existing_file::stop;
   policy.refuse_cut_short = true;
   policy.outside_links_allowed = options.allow_outside_links;
+  policy.strip_components = options.strip_components;
   return policy;
 }
 
@@ -199,18 +218,29 @@ int run_extract_command(const tool_options& options) {
   entries_progress progress(bar, chosen.entries());
   tool_extraction client(archive, target, options, progress);
   extraction_run run(chosen.handle(), target, policy_of(options), client);
+  const std::string shown_target = target.empty() ? "." : options.target_directory;
+  if (!chosen.entries().empty() && !run.target().is_open()) {
+    report_cannot("extract into", shown_target, system_reason(run.target_error()));
+    return EXIT_FAILED;
+  }
   run.run(chosen.entries());
   client.finish_directories(run);
   bar.reset();
+  if (client.target_refusal() != 0) {
+    report_cannot("extract into", shown_target, system_reason(client.target_refusal()));
+    return EXIT_FAILED;
+  }
   const std::size_t extracted = client.count(result::extracted);
   const std::size_t already_there = client.count(result::already_there);
+  const std::size_t passed_over = client.count(result::passed_over);
   const std::size_t failed = client.count(result::failed);
   const bool stopped = client.count(result::stopped) != 0;
   if (options.talk != verbosity::quiet) {
     std::string line = without_control_bytes(archive.name()) + ": " +
                        counted(extracted, extracted == 1 ? "entry" : "entries") + " extracted into " +
-                       (target.empty() ? "." : without_control_bytes(options.target_directory));
+                       without_control_bytes(shown_target);
     if (already_there != 0) line += ", " + counted(already_there, "already there");
+    if (passed_over != 0) line += ", " + counted(passed_over, "passed over");
     if (failed != 0) line += ", " + counted(failed, "failed");
     if (stopped) line += "; stopped at " + client.last_target();
     print_text(stdout, line + "\n");

@@ -56,17 +56,18 @@ int run_list_command(const tool_options& options) {
       if (standard_output_failed()) return EXIT_FAILED;
     }
   } else {
-    const bool verbose = options.talk == verbosity::verbose;
-    print_text(stdout, listing_heading(verbose));
+    const listing_layout layout =
+        options.talk == verbosity::verbose ? verbose_layout(entries) : listing_layout::brief;
+    print_text(stdout, listing_heading(layout));
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const bool link = entries[i].is_link != 0;
-      print_text(stdout, listing_line(entries[i], verbose,
+      print_text(stdout, listing_line(entries[i], layout,
                                       !link ? std::string()
                                       : targets[i].empty() ? link_display("?")
                                                            : link_display(targets[i])));
       if (standard_output_failed()) return EXIT_FAILED;
     }
-    print_text(stdout, listing_totals(entries, verbose));
+    print_text(stdout, listing_totals(entries, layout));
     if (!handle.run_command.empty()) print_text(stdout, command_line_of(handle));
   }
   std::fflush(stdout);

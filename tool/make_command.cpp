@@ -312,7 +312,8 @@ int run_make_command(const tool_options& options, const std::string& program) {
     // standard error.
     std::FILE* listing = to_standard_output ? stderr : stdout;
     if (options.talk == verbosity::verbose) {
-      print_text(listing, listing_heading(true));
+      const listing_layout layout = verbose_layout(written.entries);
+      print_text(listing, listing_heading(layout));
       // The entries written are those of the tree, less the ones left out.
       std::size_t next_left_out = 0;
       std::size_t from_tree = 0;
@@ -323,10 +324,10 @@ int run_make_command(const tool_options& options, const std::string& program) {
           ++from_tree;
         }
         const writer_entry& source = tree.entries[from_tree++];
-        print_text(listing, listing_line(entry, true,
+        print_text(listing, listing_line(entry, layout,
                                          source.is_link ? link_display(source.bytes) : std::string()));
       }
-      print_text(listing, listing_totals(written.entries, true));
+      print_text(listing, listing_totals(written.entries, layout));
     }
     if (options.talk != verbosity::quiet) {
       print_summary(listing, shown_output, written, sink.position());

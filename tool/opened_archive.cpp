@@ -127,7 +127,7 @@ std::string opened_archive::refusal(file_handle& file, int code) const {
   if (code == ERR_CORRUPT || code == ERR_NOT_VORN_SFX) {
     return file.is_open() && holds_archive(file)
                ? "damaged or cut short: its catalogue cannot be read"
-               : "not an archive";
+               : "no VORN archive found (if it was cut short, its end is missing)";
   }
   if (code == ERR_NOT_SUPPORTED) return "its names are in a code set vorn does not know";
   return result_reason(code);

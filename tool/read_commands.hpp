@@ -27,4 +27,9 @@ int run_test_entries_command(const tool_options& options);
 // through a link, and no directory or link is replaced by a file.
 int run_extract_command(const tool_options& options);
 
+// `vorn extract -O`: the data of every file entry chosen, in archive order,
+// on standard output, and nothing on disk; the count goes to standard error.
+// Refused where standard output is a terminal, unless --force.
+int run_extract_to_standard_output(const tool_options& options);
+
 }  // namespace vorn

@@ -21,7 +21,9 @@ int run_command(const tool_options& options, const std::string& program) {
       case tool_command::create: return run_make_command(options, program);
       case tool_command::list: return run_list_command(options);
       case tool_command::test: return run_test_entries_command(options);
-      case tool_command::extract: return run_extract_command(options);
+      case tool_command::extract:
+        return options.to_standard_output ? run_extract_to_standard_output(options)
+                                          : run_extract_command(options);
     }
   } catch (const std::bad_alloc&) {
     report_line("out of memory");

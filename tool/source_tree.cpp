@@ -282,12 +282,13 @@ class tree_walker {
     }
     std::vector<std::string> names;
     const bool listed = open && directory.list(names);
-    if (!listed && contents_only) {
-      tree_.errors.push_back({source_text, "its contents cannot be listed", {}, {}});
-      return;
-    }
     if (!listed) {
-      skip(source_text, status.kind, "its contents cannot be listed", omission::unreadable);
+      const std::string unlisted = "its contents cannot be listed: " + system_reason(errno);
+      if (contents_only) {
+        tree_.errors.push_back({source_text, unlisted, {}, {}});
+      } else {
+        skip(source_text, status.kind, unlisted, omission::unreadable);
+      }
       return;
     }
     if (!contents_only && !add(source_text, status, directory_entry(archive_path))) return;
@@ -307,6 +308,7 @@ class tree_walker {
     source_status status;
     const bool known = !internal_source.empty() &&
                        directory.query(name, options_.follow_links, status);
+    const int query_error = known ? 0 : errno;
     const mapped_name mapped = map_component(name, options_.codeset);
     const std::string archive_path = path_join(parent_archive_path, mapped.internal);
     if (excluded(archive_path, known ? status.kind : source_kind::other)) return;
@@ -315,7 +317,8 @@ class tree_walker {
       skip(source_text, status.kind, mapped.refusal, omission_of(mapped.problem));
     } else if (!known) {
       // A link that leads nowhere, or a name that vanished meanwhile.
-      skip(source_text, status.kind, "cannot be read", omission::unreadable);
+      skip(source_text, status.kind, "cannot be read: " + system_reason(query_error),
+           omission::unreadable);
     } else if (parent_archive_path.empty() && !top_names_.insert(mapped.internal).second) {
       skip(source_text, status.kind, "the same name as an earlier PATH", omission::repeated_name);
     } else {

@@ -15,6 +15,8 @@ constexpr int ENOENT_NUMBER = 2;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+bool is_component(std::string_view piece) { return !piece.empty() && piece != "."; }
+
 // A path split at its separators as the system takes it: the directories
 // on its way, without "." and empty components, which name the directory
 // they stand in, and the last piece as it is ("." and empty included).
@@ -29,11 +31,36 @@ split_path split(const std::string& path) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (!is_separator(path[i])) continue;
     const std::string_view piece(path.data() + start, i - start);
-    if (!piece.empty() && piece != ".") parts.directories.emplace_back(piece);
+    if (is_component(piece)) parts.directories.emplace_back(piece);
     start = i + 1;
   }
   parts.last = path.substr(start);
   return parts;
+}
+
+// The components of `path` that name a directory or a file, "." and empty
+// ones left out.
+std::size_t component_count(const std::string& path) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !is_separator(path[i])) continue;
+    if (is_component(std::string_view(path.data() + start, i - start))) ++count;
+    start = i + 1;
+  }
+  return count;
+}
+
+// `path` from its component after the first `count` on, as it stands.
+std::string without_components(const std::string& path, std::size_t count) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !is_separator(path[i])) continue;
+    const std::string_view piece(path.data() + start, i - start);
+    if (is_component(piece) && count-- == 0) break;
+    start = i + 1;
+  }
+  return start < path.size() ? path.substr(start) : std::string();
 }
 
 // The length of the components `a` and `b` begin with alike.
@@ -44,9 +71,17 @@ std::size_t common_length(const std::vector<std::string>& a, const std::vector<s
 
 }  // namespace
 
-std::string entry_relative_path(const entry_record& entry, bool keep_paths) {
-  return keep_paths ? path_join(entry.dir, entry.name) : entry.name;
+std::string entry_relative_path(const entry_record& entry, bool keep_paths, std::size_t strip) {
+  if (!keep_paths) return entry.name;
+  const std::string path = path_join(entry.dir, entry.name);
+  return strip == 0 ? path : without_components(path, strip);
 }
+
+bool stripped_away(const entry_record& entry, std::size_t strip) {
+  return strip > 0 && component_count(path_join(entry.dir, entry.name)) <= strip;
+}
+
+bool lies_in_target(const std::string& relative) { return split(relative).directories.empty(); }
 
 bool names_directory_itself(const std::string& name) { return name.empty() || name == "."; }
 
@@ -62,9 +97,11 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
   if (!target_.is_open()) {
     if (made > 0) {
       system_error_ = target_error_;
+      failed_in_target_ = true;
       return destination::directory_failed;
     }
     deferred_ = target_error_;
+    failed_in_target_ = true;
     return destination::free;
   }
   // An entry in a directory below the one held last, or in the one a
@@ -108,6 +145,7 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
       case child_directory::not_directory:
         if (make) {
           system_error_ = opened == child_directory::missing ? ENOENT : ENOTDIR;
+          failed_in_target_ = i == 0;
           return destination::directory_failed;
         }
         deferred_ = ENOENT_NUMBER;
@@ -115,6 +153,7 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
       case child_directory::failed:
         if (make) {
           system_error_ = errno;
+          failed_in_target_ = i == 0;
           return destination::directory_failed;
         }
         deferred_ = errno;
@@ -129,9 +168,10 @@ destination directory_walk::hold_directories(const std::vector<std::string>& com
 }
 
 destination directory_walk::prepare(const entry_record& entry, bool keep_paths, bool may_make) {
-  relative_ = entry_relative_path(entry, keep_paths);
+  relative_ = entry_relative_path(entry, keep_paths, strip_);
   deferred_ = OK;
   system_error_ = 0;
+  failed_in_target_ = false;
   link_at_name_ = false;
   if (!is_safe_entry_path(relative_)) {
     deferred_ = EINVAL;
@@ -139,11 +179,12 @@ destination directory_walk::prepare(const entry_record& entry, bool keep_paths, 
   }
   split_path parts = split(relative_);
   name_ = std::move(parts.last);
-  // The entry's own directory is made; what its name adds must be there.
+  // The entry's own directory is made, less what is stripped; what its name
+  // adds must be there.
   std::size_t made = 0;
   if (keep_paths) {
-    const split_path directory = split(entry.dir);
-    made = directory.directories.size() + (names_directory_itself(directory.last) ? 0 : 1);
+    const std::size_t own = component_count(entry.dir);
+    made = own > strip_ ? own - strip_ : 0;
   }
   const destination walked = hold_directories(parts.directories, made, may_make);
   if (walked != destination::free) {
@@ -223,7 +264,7 @@ int directory_walk::make_directory(const entry_record& entry) {
 }
 
 void directory_walk::restore_directory(const entry_record& entry) {
-  const split_path parts = split(path_join(entry.dir, entry.name));
+  const split_path parts = split(entry_relative_path(entry, true, strip_));
   if (!target_.is_open() || names_directory_itself(parts.last)) return;
   directory_handle current = target_;
   for (const std::string& component : parts.directories) {

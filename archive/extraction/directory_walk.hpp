@@ -34,8 +34,17 @@ enum class destination : std::uint8_t {
 };
 
 // The path below the target that `entry` is written to: with `keep_paths`
-// its directory and name, without them its bare name.
-std::string entry_relative_path(const entry_record& entry, bool keep_paths);
+// its directory and name less their first `strip` components (those "."
+// and empty not counted), without them its bare name.
+std::string entry_relative_path(const entry_record& entry, bool keep_paths, std::size_t strip = 0);
+
+// True when the entry's directory and name hold `strip` components or
+// fewer: nothing is left of its path, and it is passed over.
+bool stripped_away(const entry_record& entry, std::size_t strip);
+
+// True when `relative` (a path below the target) names something directly
+// in the target, with no directory of its own on the way.
+bool lies_in_target(const std::string& relative);
 
 // True for the name that stands for the directory itself ("" or "."): no
 // file can be made there.
@@ -46,6 +55,11 @@ class directory_walk {
   // `target_directory` as the user named it (internal form; empty for the
   // current directory), links on its way followed. It is held from here on.
   explicit directory_walk(const std::string& target_directory);
+
+  // From here on the first `count` components of every entry's path are
+  // left out (with `keep_paths`): the entry's own directories made are those
+  // left after them. An entry stripped_away() is for the caller to pass over.
+  void strip_components(std::size_t count) { strip_ = count; }
 
   // Goes to `entry`'s place: with `keep_paths` its directory and name below
   // the target, without its bare name. Without `may_make` nothing changes
@@ -95,6 +109,11 @@ class directory_walk {
   // where the system refused a call; 0 where it did not, or where the
   // failure is one of the archive's or of our checks.
   int system_error() const { return system_error_; }
+  // True when that call was one in the target directory itself (or its
+  // open): what the system refuses there, it refuses every entry.
+  bool refused_in_target() const {
+    return failed_in_target_ || (reached() && held_components_.empty());
+  }
 
   // The target directory, held; closed when it could not be opened.
   const directory_handle& target() const { return target_; }
@@ -116,6 +135,7 @@ class directory_walk {
   directory_handle target_;
   int target_error_ = 0;
   int system_error_ = 0;
+  bool failed_in_target_ = false;  // the last prepare() failed at the target's own level
   // The directory of the entry prepared last, and its components below the
   // target.
   directory_handle held_;
@@ -128,6 +148,7 @@ class directory_walk {
   std::vector<std::string> made_last_;
   directory_handle made_last_directory_;
   bool look_in_made_directories_ = true;
+  std::size_t strip_ = 0;
   std::string relative_;
   std::string name_;  // the entry's last component, below held_
   bool link_at_name_ = false;

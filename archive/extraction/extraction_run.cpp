@@ -29,7 +29,9 @@ class extraction_run::turns {
 
 extraction_run::extraction_run(archive_handle& handle, const std::string& target_directory,
                                const extraction_policy& policy, extraction_client& client)
-    : handle_(handle), policy_(policy), client_(client), step_(handle, target_directory) {}
+    : handle_(handle), policy_(policy), client_(client), step_(handle, target_directory) {
+  if (policy.keep_paths) step_.strip_components(policy.strip_components);
+}
 
 void extraction_run::run() { run_turns(turns(handle_.entries)); }
 
@@ -64,7 +66,7 @@ void extraction_run::run_turns(const turns& entries) {
       }
       const entry_fate fate = written.result == OK ? entry_fate::extracted : entry_fate::failed;
       if (!client_.report({*taken.entry, taken.relative, fate, written.result, false,
-                           written.system_error})) {
+                           written.system_error, lies_in_target(taken.relative)})) {
         step_.release_directory();
         ahead.abandon();
         return false;
@@ -80,13 +82,18 @@ void extraction_run::run_turns(const turns& entries) {
     }
     const std::size_t turn = next++;
     const entry_record& entry = entries[turn];
-    if (entry.is_link) {
+    const bool passed_over =
+        policy_.keep_paths && stripped_away(entry, policy_.strip_components);
+    if (entry.is_link || passed_over) {
       // Never written ahead: it waits for every outcome owed.
       if (ahead.owed()) {
         if (!take_owed(true)) break;
         if (next <= turn) continue;  // back to an entry before this one
       }
-      going = take_link(entry);
+      static const std::string nothing_left;
+      going = passed_over ? client_.report({entry, nothing_left, entry_fate::passed_over, OK,
+                                            false, 0, false})
+                          : take_link(entry);
       continue;
     }
     // While outcomes are owed, nothing is made on disk before them.
@@ -123,10 +130,12 @@ void extraction_run::run_turns(const turns& entries) {
 bool extraction_run::take_link(const entry_record& entry) {
   link_read_ = read_link_target(handle_, entry, link_target_);
   std::replace(link_target_.begin(), link_target_.end(), '/', '\\');
-  const std::string relative = entry_relative_path(entry, policy_.keep_paths);
+  const std::string relative =
+      entry_relative_path(entry, policy_.keep_paths, policy_.strip_components);
   if (link_read_ == OK && !policy_.outside_links_allowed && is_safe_entry_path(relative) &&
       !is_safe_link_target(relative, link_target_)) {
-    return client_.report({entry, relative, entry_fate::unsafe_link, ERR_PERMISSION, false, 0});
+    return client_.report(
+        {entry, relative, entry_fate::unsafe_link, ERR_PERMISSION, false, 0, false});
   }
   destination found = step_.prepare(entry, policy_.keep_paths);
   if (found == destination::unlooked) found = step_.look();
@@ -134,6 +143,7 @@ bool extraction_run::take_link(const entry_record& entry) {
 }
 
 bool extraction_run::settle(const entry_record& entry, destination found) {
+  replacing_ = found == destination::file;
   if (found == destination::refused) return report(entry, entry_fate::refused, ERR_PERMISSION);
   if (found == destination::directory_failed) {
     return report(entry, entry_fate::unmade, ERR_CANT_WRITE);
@@ -190,7 +200,7 @@ int extraction_run::make_link(const entry_record& entry, bool replace) {
 
 bool extraction_run::report(const entry_record& entry, entry_fate fate, int result) {
   return client_.report({entry, step_.relative(), fate, result, step_.link_at_name(),
-                         step_.system_error()});
+                         step_.system_error(), step_.refused_in_target() && !replacing_});
 }
 
 void extraction_run::report_progress(unsigned permille, void* run) {

@@ -43,6 +43,9 @@ enum class existing_file : std::uint8_t {
 
 struct extraction_policy {
   bool keep_paths = true;  // entries go to their paths below the target, else to their bare names
+  // With keep_paths: the first components of every path left out, and an
+  // entry with no more components than these passed over.
+  std::size_t strip_components = 0;
   existing_file existing = existing_file::ask;
   // A file entry whose data run past the archive's end is not extracted.
   bool refuse_cut_short = false;
@@ -55,6 +58,7 @@ enum class entry_fate : std::uint8_t {
   extracted,      // made, or written
   already_there,  // a directory stood at its name, or a file was kept
   skipped,        // the client would not have the file at its name replaced
+  passed_over,    // nothing of its path is left once the components are stripped
   stopped,        // a file stood at its name, under existing_file::stop
   refused,        // its path leaves the target or passes through a link
   unsafe_link,    // a link whose target is absolute or leads outside the target
@@ -68,7 +72,8 @@ struct entry_outcome {
   const entry_record& entry;
   const std::string& relative;  // its path below the target
   entry_fate fate;
-  // OK where the entry is done with (extracted, already there, skipped);
+  // OK where the entry is done with (extracted, already there, skipped,
+  // passed over);
   // else the result code of its failure.
   int result;
   // What stands at its name is a link; a link entry replaces it as it
@@ -76,6 +81,9 @@ struct entry_outcome {
   bool link_at_name;
   // The system's error number where it refused a call for the entry, else 0.
   int system_error;
+  // That call was one that made something in the target directory itself
+  // (or opened it): what the system refuses there, it refuses every entry.
+  bool refused_in_target;
 };
 
 // What a program does with what the run finds; called on the run's thread.
@@ -133,6 +141,9 @@ class extraction_run {
   extraction_client& client_;
   extraction step_;
   const entry_record* extracting_ = nullptr;  // the entry whose progress the step reports
+  // Something stood at the name of the entry being settled: a refusal may
+  // then be that file's own rather than its directory's.
+  bool replacing_ = false;
   // The link entry being taken: its target (internal form) and the result
   // of reading it.
   std::string link_target_;

@@ -13,4 +13,6 @@ unsigned standard_error_columns() {
   return size.ws_col;
 }
 
+terminal_cells standard_error_cells() { return terminal_cells::unicode_widths; }
+
 }  // namespace vorn

@@ -18,4 +18,8 @@ unsigned standard_error_columns() {
   return columns > 0 ? static_cast<unsigned>(columns) : 0;
 }
 
+// The classic console gives every UTF-16 code unit a cell; Windows
+// Terminal lays text out by Unicode's widths, in no more cells than that.
+terminal_cells standard_error_cells() { return terminal_cells::utf16_code_units; }
+
 }  // namespace vorn

@@ -239,7 +239,7 @@ TEST_F(SourceTreeTest, FollowsLinksWhenAskedButNotInACircle) {
                                       "f tree\\dir-link\\file", "f tree\\file-link"}));
   EXPECT_EQ(described(tree.warnings),
             (std::vector<std::string>{
-                "tree/dangling: skipped: cannot be read",
+                "tree/dangling: skipped: cannot be read: No such file or directory",
                 "tree/data/loop: skipped with everything in it: a link to a directory that holds it",
                 "tree/dir-link/loop: skipped with everything in it: a link to a directory that holds it",
             }));

@@ -22,7 +22,9 @@ compare() {
 import json, sys
 
 document = json.load(open(sys.argv[1], encoding="utf-8"))
-rows = open(sys.argv[2], "rb").read().split(b"\n")[1:-2]  # no heading, totals, final newline
+lines = open(sys.argv[2], "rb").read().split(b"\n")
+rows = lines[1:-2]  # no heading, totals, final newline
+modes = b"Mode" in lines[0]  # a column of permission bits, where any entry has them
 entries = document["entries"]
 print("archive %s, layout %s, code set %s, stub %s" % (
     document["archive"], document["layout"], document["codeset"], document["stub"]))
@@ -41,6 +43,15 @@ def shown(name):
             out += character.encode("utf-8")
     return bytes(out)
 
+def mode(entry):
+    """The permission bits as ls shows them, after the kind."""
+    if "permissions" not in entry:
+        return b""
+    bits = int(entry["permissions"], 8)
+    kind = "l" if "link" in entry else "d" if entry["directory"] else "-"
+    return (kind + "".join(letter if bits & (1 << (8 - i)) else "-"
+                           for i, letter in enumerate("rwxrwxrwx"))).encode()
+
 def text(number):
     return b"" if number is None else str(number).encode()
 
@@ -54,13 +65,16 @@ for entry, row in zip(entries, rows):
         "method": entry.get("method", "").encode(),
         "crc": entry.get("crc32", "").encode(),
         "attr": b"R" if attributes & 1 else b"-",
+        "mode": mode(entry),
         "modified": entry["modified"].replace("T", " ").rstrip("Z").encode(),
         "name": shown(entry["name"]) + (b"/" if directory else b""),
     }
+    shift = 12 if modes else 0
     actual = {
         "size": row[0:10].strip(), "packed": row[12:22].strip(), "method": row[24:30].strip(),
-        "crc": row[32:40].strip(), "attr": row[42:46].strip(), "modified": row[48:67],
-        "name": row[69:],
+        "crc": row[32:40].strip(), "attr": row[42:46].strip(),
+        "mode": row[48:58].strip() if modes else b"", "modified": row[48 + shift:67 + shift],
+        "name": row[69 + shift:],
     }
     for field, value in expected.items():
         if actual[field] != value:
