@@ -33,6 +33,11 @@ constexpr std::uint32_t SMALLEST_AVERAGE_WRITE = 4096;
 // What each worker's method-7 state is charged for once: the frames our
 // writer makes.
 constexpr std::uint64_t KEPT_ZSTD_FRAME = 1u << 20;
+// The most threads that decode for an extraction: it writes through a few
+// writers (archive/extraction/write_ahead) and the calling thread, and more
+// decoders than twice those only wake up to wait for them, which slows the
+// writers down.
+constexpr unsigned EXTRACTION_DECODERS = 8;
 
 bool worth_decoding_ahead(const entry_record& entry) {
   return !entry.is_dir && (entry.method == METHOD_VOR || entry.method == METHOD_ZSTD) &&
@@ -77,7 +82,9 @@ decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes) {
   if (handle.fallback.rung() == fallback::alone) return nullptr;
   if (!handle.ahead) {
     try {
-      handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads(), keep_bytes);
+      const unsigned threads =
+          keep_bytes ? std::min(decode_threads(), EXTRACTION_DECODERS) : decode_threads();
+      handle.ahead = std::make_unique<decode_ahead>(handle, threads, keep_bytes);
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
