@@ -46,12 +46,18 @@ struct entry_record {
   // Not 0 for an entry that is no file but the dictionary of this id, which
   // the method-7 entries after it may name.
   std::uint32_t dictionary_id = 0;
+  // True for an entry that is no file but the group whose bytes the
+  // method-8 entries after it are slices of.
+  bool group = false;
+  // Method 8: where the entry's bytes start in what its group decodes to.
+  std::uint32_t slice_offset = 0;
 };
 
 inline constexpr char ARCHIVE_TAG[] = "HFAARC";
 
 class decode_ahead;
 class loaded_dictionaries;
+class loaded_groups;
 
 struct archive_handle {
   archive_handle();
@@ -88,6 +94,10 @@ struct archive_handle {
   // those decoded so far (archive/reading/archive_dictionaries).
   std::vector<entry_record> dictionaries;
   std::unique_ptr<loaded_dictionaries> loaded;
+  // The group entries, in archive order, kept out of `entries` too, and
+  // those decoded (archive/reading/archive_groups).
+  std::vector<entry_record> groups;
+  std::unique_ptr<loaded_groups> decoded_groups;
   // Decodes entries ahead of their turn on several threads; made while the
   // catalogue is read for decoding, or else by the first transfer, when more
   // than one thread may decode, and gone before the file.

@@ -64,6 +64,20 @@ inline constexpr char DICTIONARY_TAG[] = "zdic";
 inline constexpr std::uint32_t DICTIONARY_PAYLOAD_SIZE = sizeof DICTIONARY_TAG - 1 + 4;
 // The name a dictionary entry carries, for readers that list it.
 inline constexpr char DICTIONARY_ENTRY_NAME[] = "vorn.dictionary";
+// Records of our own for groups of small entries. A group entry is no file:
+// its data decode to the bytes of the method-8 entries after it, one after
+// another, and it carries the tag "zgrp" alone (record size 7:
+// 00 07 52 7A 67 72 70). Each of its members carries the tag "zsli", then
+// where its bytes start in the group, 32 bits (record size 11).
+inline constexpr std::uint8_t EXT_GROUP = 0x52;
+inline constexpr char GROUP_TAG[] = "zgrp";
+inline constexpr std::uint32_t GROUP_PAYLOAD_SIZE = sizeof GROUP_TAG - 1;
+inline constexpr std::uint8_t EXT_GROUP_SLICE = 0x53;
+inline constexpr char GROUP_SLICE_TAG[] = "zsli";
+inline constexpr std::uint32_t GROUP_SLICE_PAYLOAD_SIZE = sizeof GROUP_SLICE_TAG - 1 + 4;
+// The name a group entry carries, for readers that list it.
+inline constexpr char GROUP_ENTRY_NAME[] = "vorn.group";
+
 // A record of our own that makes the entry a symbolic link, whose target is
 // the entry's data: UTF-8, with '/' between components. A reader that does
 // not know the record sees a small file holding the target's text. Its

@@ -29,6 +29,12 @@ target_compile_options(vorn_zstd_decoder PRIVATE -w
   $<${VORN_STUB_SHIPS}:-Os -ffunction-sections -fdata-sections>)
 if(NOT WIN32)
   target_compile_options(vorn_zstd_decoder PRIVATE $<${VORN_STUB_SHIPS}:-fno-pie>)
+elseif(VORN_STUB_LTO)
+  # The Windows linker keeps every function of an object it takes (their
+  # unwind data refer to them); optimised with the stub, the library's
+  # functions that the stub never calls are dropped.
+  set_target_properties(vorn_zstd_decoder PROPERTIES
+    INTERPROCEDURAL_OPTIMIZATION_RELEASE ON INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
 endif()
 
 if(WIN32)

@@ -16,6 +16,8 @@ inline constexpr std::uint8_t METHOD_STORED = 0;
 inline constexpr std::uint8_t METHOD_VOR = 6;
 // zstd frames, which may name a dictionary stored once in the archive.
 inline constexpr std::uint8_t METHOD_ZSTD = 7;
+// No data of its own: a slice of what a group entry before it decodes to.
+inline constexpr std::uint8_t METHOD_GROUPED = 8;
 
 class zstd_dictionary;
 
@@ -26,6 +28,16 @@ class dictionary_lookup {
   virtual ~dictionary_lookup() = default;
   // The dictionary of `id`, or null where there is none or it is damaged.
   virtual const zstd_dictionary* find(std::uint32_t id) = 0;
+};
+
+// Where method 8 finds an entry's bytes: its slice of its group, decoded.
+class group_lookup {
+ public:
+  virtual ~group_lookup() = default;
+  // Points `data` at the entry's `size` bytes and returns OK, or returns
+  // the result code of a group that cannot be had or does not hold them.
+  // The bytes stay valid as long as the lookup.
+  virtual int slice(const std::uint8_t*& data, std::uint32_t size) = 0;
 };
 
 // Progress in permille (0 to 1000) of the entry's compressed bytes consumed.
@@ -62,6 +74,8 @@ struct transfer_context {
   bool wrong_size = false;
   // Where method 7 finds the dictionaries its frames name; none without it.
   dictionary_lookup* dictionaries = nullptr;
+  // Where method 8 finds its bytes; none without it.
+  group_lookup* group = nullptr;
 };
 
 // Bytes placed in buffer, 0 when the entry's data is exhausted, -1 on error.

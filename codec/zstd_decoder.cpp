@@ -11,6 +11,7 @@
 #include <zstd_errors.h>
 
 #include "codec/result_code.hpp"
+#include "codec/x86_filter.hpp"
 #include "platform/fault_injection.hpp"
 
 namespace vorn {
@@ -65,6 +66,10 @@ std::unique_ptr<zstd_dictionary> zstd_dictionary::load(std::string bytes, std::u
 
 zstd_dictionary::~zstd_dictionary() {
   ZSTD_freeDDict(static_cast<ZSTD_DDict*>(const_cast<void*>(prepared_)));
+}
+
+std::uint64_t zstd_dictionary::memory() const {
+  return sizeof *this + bytes_.capacity() + ZSTD_sizeof_DDict(static_cast<const ZSTD_DDict*>(prepared_));
 }
 
 int zstd_frame_reader::start(const transfer_context& context) {
@@ -136,6 +141,14 @@ int zstd_frame_reader::read_header(read_fn read, transfer_context& context, zstd
     return OK;
   }
   frame.consumed_before = context.consumed - static_cast<std::uint32_t>(end_ - begin_);
+  frame.x86_filtered = end_ - begin_ >= sizeof ZSTD_X86_MARK &&
+                       std::memcmp(input_.data() + begin_, ZSTD_X86_MARK, sizeof ZSTD_X86_MARK) == 0;
+  if (frame.x86_filtered) {
+    begin_ += sizeof ZSTD_X86_MARK;
+    while (end_ - begin_ < ZSTD_FRAMEHEADERSIZE_MAX && fill(read, context)) {
+    }
+    if (read_failed_ || begin_ == end_) return ERR_CORRUPT;  // a mark that stands before no frame
+  }
   ZSTD_frameHeader header;
   const std::size_t needed = ZSTD_getFrameHeader(&header, input_.data() + begin_, end_ - begin_);
   if (ZSTD_isError(needed)) return ERR_UNKNOWN;
@@ -198,6 +211,8 @@ void* zstd_make_context() {
   return ZSTD_createDCtx();
 }
 
+std::uint64_t zstd_context_size() { return ZSTD_estimateDCtxSize(); }
+
 void zstd_free_context(void* decoder) { ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(decoder)); }
 
 int zstd_decode_frame(void* decoder, zstd_frame& frame) {
@@ -210,7 +225,27 @@ int zstd_decode_frame(void* decoder, zstd_frame& frame) {
           : ZSTD_decompressDCtx(context, frame.output.data(), frame.content_size, frame.bytes.data(),
                                 frame.bytes.size());
   if (ZSTD_isError(decoded)) return decoding_error(decoded);
-  return decoded == frame.content_size ? OK : ERR_UNKNOWN;
+  if (decoded != frame.content_size) return ERR_UNKNOWN;
+  if (frame.x86_filtered) x86_filter_decode(frame.output.data(), static_cast<std::size_t>(frame.content_size));
+  return OK;
+}
+
+int zstd_decode_whole_frame(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
+                            std::size_t out_size) {
+  ZSTD_frameHeader header;
+  if (ZSTD_getFrameHeader(&header, data, size) != 0 || header.frameType != ZSTD_frame ||
+      header.dictID != 0 || header.frameContentSize != out_size ||
+      ZSTD_findFrameCompressedSize(data, size) != size) {
+    return ERR_UNKNOWN;
+  }
+  if (header.windowSize > ZSTD_WINDOW_LIMIT) return ERR_NOT_SUPPORTED;
+  void* context = zstd_make_context();
+  if (context == nullptr) return ERR_NO_MEMORY;
+  const std::size_t decoded =
+      ZSTD_decompressDCtx(static_cast<ZSTD_DCtx*>(context), out, out_size, data, size);
+  zstd_free_context(context);
+  if (ZSTD_isError(decoded)) return decoding_error(decoded);
+  return decoded == out_size ? OK : ERR_UNKNOWN;
 }
 
 // In pieces of a block at most, each reporting its share of the frame's

@@ -38,6 +38,10 @@ inline constexpr std::uint64_t ZSTD_FRAME_LIMIT = std::uint64_t{8} << 20;
 inline constexpr std::uint32_t ZSTD_DICTIONARY_LIMIT = 4u << 20;
 // Dictionary ids our writer gives, above those zstd keeps for its registry.
 inline constexpr std::uint32_t ZSTD_FIRST_DICTIONARY_ID = 32768;
+// Stands before a frame whose content went through the x86 filter
+// (codec/x86_filter), which decoding then undoes: an empty skippable frame
+// of zstd's format, magic 0x184D2A5E, little-endian as zstd's are.
+inline constexpr std::uint8_t ZSTD_X86_MARK[8] = {0x5E, 0x2A, 0x4D, 0x18, 0, 0, 0, 0};
 
 // The most bytes a frame that decodes to `content_size` bytes may take: what
 // zstd's encoder needs at worst, with room for the largest header and a
@@ -55,6 +59,8 @@ class zstd_dictionary {
 
   // The library's prepared form (a ZSTD_DDict).
   const void* prepared() const { return prepared_; }
+  // The memory it takes: its bytes and their prepared form.
+  std::uint64_t memory() const;
 
  private:
   zstd_dictionary(std::string bytes, const void* prepared)
@@ -75,6 +81,7 @@ struct zstd_frame {
   // Set where the header said more than the entry has left: the run that
   // meets this frame sets the context's wrong_size.
   bool beyond_size = false;
+  bool x86_filtered = false;  // ZSTD_X86_MARK stood before it
 };
 
 // Reads an entry's frames one at a time through a read function, in chunks
@@ -113,8 +120,9 @@ class zstd_frame_reader {
 };
 
 // A decoder's context for zstd_decode_frame (a ZSTD_DCtx); null where memory
-// runs short.
+// runs short. zstd_context_size is what one takes.
 void* zstd_make_context();
+std::uint64_t zstd_context_size();
 void zstd_free_context(void* decoder);
 // Decodes a frame that reader took into its `output`: OK, ERR_NOT_SUPPORTED
 // for a window above the limit, ERR_NO_MEMORY, or ERR_UNKNOWN where the
@@ -123,6 +131,15 @@ int zstd_decode_frame(void* decoder, zstd_frame& frame);
 // Brings a decoded frame to the write function, in pieces that report the
 // frame's data as consumed in step; ERR_DISK_FULL where a write is refused.
 int zstd_write_frame(write_fn write, transfer_context& context, const zstd_frame& frame);
+
+// Decodes `data`, which must be exactly one frame that names no dictionary,
+// has a window within the limit and decodes to `out_size` bytes, into `out`,
+// whatever ZSTD_FRAME_LIMIT says: a group of small entries (codec/grouped),
+// which its reader holds whole. OK, ERR_NOT_SUPPORTED for a window above
+// the limit, ERR_NO_MEMORY, or ERR_UNKNOWN where the frame is no such frame
+// or fails to decode.
+int zstd_decode_whole_frame(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
+                            std::size_t out_size);
 
 int zstd_create(void** state_out);
 int zstd_destroy(void* state);

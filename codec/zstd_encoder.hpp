@@ -43,12 +43,22 @@ class zstd_encoder {
 
   // Appends the frames of `data` to `out`, naming `dictionary` where it is
   // not null (at the level it was prepared for). Empty data give no frame.
+  // With `x86`, each frame's content goes through the x86 filter first
+  // (codec/x86_filter), ZSTD_X86_MARK before the frame.
   void encode(std::span<const std::uint8_t> data, const zstd_encoding_dictionary* dictionary,
-              std::vector<std::uint8_t>& out);
+              std::vector<std::uint8_t>& out, bool x86 = false);
+  // Appends `data` as one frame, with no dictionary and a window of at most
+  // ZSTD_WINDOW_LIMIT, for a group of small entries (codec/grouped).
+  void encode_group(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out);
 
  private:
+  // window_log 0 leaves the level's own window.
+  void encode_frame(std::span<const std::uint8_t> frame, const zstd_encoding_dictionary* dictionary,
+                    unsigned window_log, std::vector<std::uint8_t>& out);
+
   int level_;
   void* context_;  // a ZSTD_CCtx
+  std::vector<std::uint8_t> filtered_;  // a frame's content through the x86 filter
 };
 
 }  // namespace vorn

@@ -11,7 +11,8 @@ namespace vorn {
 namespace {
 
 // Frames read ahead per worker, and the bytes they may hold together (their
-// data and what they decode to); one frame is always let in.
+// data, what they decode to and their decoders' contexts); one frame is
+// always let in.
 constexpr unsigned FRAMES_PER_WORKER = 2;
 constexpr std::uint64_t FRAMES_BUDGET = 32u << 20;
 
@@ -23,7 +24,7 @@ struct frame_job final : parallel_decoder::decode_job {
   }
   ~frame_job() override { zstd_free_context(decoder); }
   void decode(worker_states& /*states*/) override { result = zstd_decode_frame(decoder, frame); }
-  std::uint64_t held() const { return frame.bytes.size() + frame.content_size; }
+  std::uint64_t held() const { return frame.bytes.size() + frame.content_size + zstd_context_size(); }
 
   void* const decoder;
   zstd_frame frame;
@@ -36,8 +37,10 @@ int zstd_run_parallel(parallel_decoder& decoder, read_fn read, write_fn write,
                       transfer_context& context) {
   zstd_frame_reader reader;
   if (reader.start(context) != OK) return ERR_NO_MEMORY;
-  // Frames go round a ring of jobs, made as the data need them; a deque
-  // keeps them in place as it grows.
+  // Frames go round a ring of jobs, made as the data need them: a job is
+  // added only when every one is in flight and the ring is at its end, so
+  // that it holds no more jobs (and their buffers) than the frames in
+  // flight took at once. A deque keeps them in place as it grows.
   std::size_t window = std::size_t{FRAMES_PER_WORKER} * (decoder.workers() > 0 ? decoder.workers() : 1);
   std::deque<frame_job> jobs;
   std::size_t next_job = 0;   // where the next frame goes
@@ -57,13 +60,16 @@ int zstd_run_parallel(parallel_decoder& decoder, read_fn read, write_fn write,
 
   for (;;) {
     while (!stream_end && !memory_short && in_flight < window &&
+           (in_flight < jobs.size() || next_job == jobs.size()) &&
            (in_flight == 0 || held < FRAMES_BUDGET)) {
+      if (next_job == jobs.size() && in_flight < jobs.size()) next_job = 0;  // the first job is free
       if (next_job == jobs.size()) {
         try {
           jobs.emplace_back();
         } catch (const std::bad_alloc&) {
           if (jobs.empty()) return ERR_NO_MEMORY;
-          // The ring has not gone round yet, so its first job is the next free one.
+          // Every job is in flight: the ring stays as it is, its first job
+          // the next to be free.
           window = jobs.size();
           next_job = 0;
           continue;
@@ -89,7 +95,7 @@ int zstd_run_parallel(parallel_decoder& decoder, read_fn read, write_fn write,
       }
       held += job.held();
       ++in_flight;
-      next_job = (next_job + 1) % window;
+      ++next_job;
     }
     if (in_flight == 0) {
       if (memory_short) {
@@ -104,7 +110,7 @@ int zstd_run_parallel(parallel_decoder& decoder, read_fn read, write_fn write,
       return *stream_end;
     }
 
-    frame_job& job = jobs[(next_job + window - in_flight) % window];
+    frame_job& job = jobs[(next_job + jobs.size() - in_flight) % jobs.size()];
     job.wait();
     --in_flight;
     held -= job.held();

@@ -7,8 +7,9 @@
 // an independent decoding of the same bytes from memory: the stored data
 // taken directly, VOR and method-7 data through the decoder over a memory
 // transfer, method 7's with the dictionary entry of the id a frame names
-// that stands last before the entry, decoded the same way; their size and
-// CRC-32 compared with the entry's.
+// that stands last before the entry, decoded the same way, and method 8's
+// slice of the group entry before it, decoded by zstd's own decoder; their
+// size and CRC-32 compared with the entry's.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,9 +18,13 @@
 #include <string>
 #include <vector>
 
+#define ZSTD_STATIC_LINKING_ONLY
+#include <zstd.h>
+
 #include "archive/archive.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
+#include "codec/grouped.hpp"
 #include "codec/vor_decoder.hpp"
 #include "codec/zstd_decoder.hpp"
 #include "fuzz/fuzz_check.hpp"
@@ -83,9 +88,53 @@ struct dictionaries_before final : dictionary_lookup {
   }
 };
 
+// What a method-8 entry's group decodes to by zstd's one-shot decoder: the
+// last group entry before it, whole, one frame within the limits (or
+// stored), matching its entry; ERR_NOT_SUPPORTED for a window above the
+// limit, ERR_CRC for any other failure.
+int expected_group_bytes(std::span<const std::uint8_t> file, const archive_handle& handle,
+                         const entry_record& entry, std::vector<std::uint8_t>& bytes) {
+  const entry_record* group = nullptr;
+  for (const entry_record& each : handle.groups) {
+    if (each.header_pos < entry.header_pos) group = &each;
+  }
+  if (group == nullptr || group->original_size > GROUP_SIZE_LIMIT) return ERR_CRC;
+  const std::span<const std::uint8_t> data = data_of(file, *group);
+  if (data.size() != group->compressed_size) return ERR_CRC;
+  if (group->method == METHOD_STORED) {
+    bytes.assign(data.begin(), data.end());
+  } else if (group->method == METHOD_ZSTD) {
+    if (group->compressed_size > zstd_frame_bytes_limit(group->original_size)) return ERR_CRC;
+    ZSTD_frameHeader header;
+    if (ZSTD_getFrameHeader(&header, data.data(), data.size()) != 0 || header.frameType != ZSTD_frame ||
+        header.dictID != 0 || header.frameContentSize != group->original_size ||
+        ZSTD_findFrameCompressedSize(data.data(), data.size()) != data.size()) {
+      return ERR_CRC;
+    }
+    if (header.windowSize > ZSTD_WINDOW_LIMIT) return ERR_NOT_SUPPORTED;
+    bytes.resize(group->original_size);
+    if (ZSTD_decompress(bytes.data(), bytes.size(), data.data(), data.size()) != bytes.size()) return ERR_CRC;
+  } else {
+    return ERR_CRC;
+  }
+  return matches(*group, bytes) ? OK : ERR_CRC;
+}
+
 // The result arc_test must give, worked out from the input bytes alone.
 int expected_test_result(std::span<const std::uint8_t> file, const archive_handle& handle,
                          const entry_record& entry) {
+  if (entry.method == METHOD_GROUPED) {
+    if (entry.compressed_size != 0 || entry.original_size > GROUP_SIZE_LIMIT) return ERR_CRC;
+    std::vector<std::uint8_t> group;
+    const int decoded = expected_group_bytes(file, handle, entry, group);
+    if (decoded != OK) return decoded;
+    if (entry.slice_offset > group.size() || entry.original_size > group.size() - entry.slice_offset) {
+      return ERR_CRC;
+    }
+    return matches(entry, std::span<const std::uint8_t>(group).subspan(entry.slice_offset, entry.original_size))
+               ? OK
+               : ERR_CRC;
+  }
   if (entry.method != METHOD_STORED && entry.method != METHOD_VOR && entry.method != METHOD_ZSTD) {
     return ERR_NOT_SUPPORTED;
   }
@@ -156,8 +205,8 @@ void check_tests(archive_handle& handle, std::span<const std::uint8_t> file) {
     // A second test reads the same bytes, wherever the first left the file.
     FUZZ_CHECK(arc_test(&handle, entry, nullptr, nullptr) == result);
     // A method without a decoder is refused before any progress; method 7
-    // refuses a frame above its limits on the way.
-    if (result == ERR_NOT_SUPPORTED && entry.method != METHOD_ZSTD) {
+    // refuses a frame above its limits on the way, and method 8 its group's.
+    if (result == ERR_NOT_SUPPORTED && entry.method != METHOD_ZSTD && entry.method != METHOD_GROUPED) {
       FUZZ_CHECK(progress.permille.empty());
       continue;
     }

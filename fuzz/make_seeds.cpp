@@ -169,6 +169,12 @@ void write_archive_seeds(const fs::path& corpus, const std::string& target) {
                build_sfx(STUB, every_kind(nested), options).bytes);
   }
   write_seed(corpus, target, "plain-archive", build_archive(every_kind(nested)).bytes);
+  // The highest level's groups: small files as slices of one frame.
+  writer_options grouped;
+  grouped.compression = METHOD_ZSTD;
+  grouped.zstd = zstd_level(9);
+  grouped.zstd.level = 3;
+  write_seed(corpus, target, "sfx-groups", build_sfx(STUB, every_kind(nested), grouped).bytes);
   write_seed(corpus, target, "sfx-empty", build_sfx(STUB, {}).bytes);
   // A Windows stub's headers, signed: padding and a table behind the trailer.
   const testing::pe_stub_shape shape{false, 0x40, 0, 512};
@@ -263,6 +269,11 @@ void write_zstd_seeds(const std::filesystem::path& corpus) {
   wrong_id[4] = static_cast<char>(wrong_id[4] ^ 1);
   write_seed(corpus, "zstd_decoder", "dictionary-of-another-id",
              zstd_input(wrong_id, size, as_string(with_dictionary)));
+  std::vector<std::uint8_t> filtered;
+  zstd_encoder(6).encode(bytes, nullptr, filtered, true);
+  write_seed(corpus, "zstd_decoder", "x86-filtered", zstd_input("", size, as_string(filtered)));
+  write_seed(corpus, "zstd_decoder", "x86-mark-alone",
+             zstd_input("", size, as_string(alone) + as_string(filtered).substr(0, sizeof ZSTD_X86_MARK)));
   write_seed(corpus, "zstd_decoder", "declared-smaller", zstd_input("", size - 1, as_string(alone)));
   write_seed(corpus, "zstd_decoder", "declared-larger", zstd_input("", size + 1000, as_string(alone)));
   std::vector<std::uint8_t> large;

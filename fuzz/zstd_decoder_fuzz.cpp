@@ -9,6 +9,7 @@
 // with the same bytes.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include <zstd.h>
 
 #include "archive/result_code.hpp"
+#include "codec/x86_filter.hpp"
 #include "codec/zstd_decoder.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "tests/support/memory_transfer.hpp"
@@ -40,6 +42,14 @@ bool reference_decode(std::span<const std::uint8_t> frames, const std::string& d
   bool usable = true;
   std::size_t next = 0;
   while (usable && next < frames.size()) {
+    // A frame behind the x86 mark is the filter's output.
+    const bool filtered = frames.size() - next >= sizeof ZSTD_X86_MARK &&
+                          std::memcmp(frames.data() + next, ZSTD_X86_MARK, sizeof ZSTD_X86_MARK) == 0;
+    if (filtered) next += sizeof ZSTD_X86_MARK;
+    if (next == frames.size()) {
+      usable = false;  // a mark with no frame after it
+      break;
+    }
     const std::span<const std::uint8_t> rest = frames.subspan(next);
     ZSTD_frameHeader header;
     const std::size_t needed = ZSTD_getFrameHeader(&header, rest.data(), rest.size());
@@ -61,6 +71,7 @@ bool reference_decode(std::span<const std::uint8_t> frames, const std::string& d
             : ZSTD_decompress_usingDict(decoder, out.data() + start, out.size() - start, rest.data(),
                                         length, dictionary_bytes.data(), dictionary_bytes.size());
     usable = !ZSTD_isError(decoded) && decoded == header.frameContentSize;
+    if (usable && filtered) x86_filter_decode(out.data() + start, out.size() - start);
     next += length;
   }
   ZSTD_freeDCtx(decoder);

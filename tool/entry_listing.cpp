@@ -26,6 +26,7 @@ std::string method_name(std::uint8_t method) {
   if (method == METHOD_STORED) return "stored";
   if (method == METHOD_VOR) return "vor";
   if (method == METHOD_ZSTD) return "zstd";
+  if (method == METHOD_GROUPED) return "group";
   std::string name = "m";
   name += std::to_string(method);
   return name;

@@ -72,8 +72,9 @@ write_ahead::~write_ahead() { abandon(); }
 bool write_ahead::full() const { return started_.size() >= MOST_OWED; }
 
 // Stored data are read on the writer, by positional reads that leave the
-// archive's position alone; VOR and method-7 data must have been decoded
-// ahead.
+// archive's position alone, and a group's slice is taken there from the
+// group, decoded ahead or then; VOR and method-7 data must have been
+// decoded ahead.
 bool write_ahead::start(const extraction& step, const entry_record& entry, std::size_t turn) {
   if (!writers_ || entry.is_dir || !step.ready_for_writer()) return false;
   std::unique_ptr<decode_ahead::decoded_entry> decoded;
@@ -83,7 +84,7 @@ bool write_ahead::start(const extraction& step, const entry_record& entry, std::
     if (workers == nullptr) return false;
     decoded = workers->claim(entry, true);
     if (!decoded) return false;
-  } else if (entry.method != METHOD_STORED) {
+  } else if (entry.method != METHOD_STORED && entry.method != METHOD_GROUPED) {
     return false;
   }
   try {

@@ -7,6 +7,7 @@
 
 #include "archive/archive.hpp"
 #include "archive/reading/archive_dictionaries.hpp"
+#include "archive/reading/archive_groups.hpp"
 #include "archive/reading/catalogue.hpp"
 #include "archive/reading/decode_ahead.hpp"
 #include "archive/reading/header_reader.hpp"
@@ -58,6 +59,7 @@ bool read_catalogue_alone_if_short(archive_handle& handle, catalogue_use use) {
   handle.fallback.step_down(fallback::alone);
   std::vector<entry_record>().swap(handle.entries);
   std::vector<entry_record>().swap(handle.dictionaries);
+  std::vector<entry_record>().swap(handle.groups);
   handle.all_known = 1;
   return read_catalogue(handle);
 }
@@ -136,6 +138,7 @@ int arc_open_file(archive_handle** out, file_handle& file, const std::string& pa
   }
   // No worker may still read the file as it goes back.
   handle->ahead.reset();
+  handle->decoded_groups.reset();
   file = std::move(handle->file);
   return read;
 }

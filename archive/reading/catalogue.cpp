@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "archive/reading/archive_dictionaries.hpp"
+#include "archive/reading/archive_groups.hpp"
 #include "archive/reading/current_layout.hpp"
 #include "archive/reading/header_reader.hpp"
 #include "archive/reading/legacy_layout.hpp"
@@ -40,6 +41,7 @@ bool read_catalogue(archive_handle& handle, entries_read_fn on_read, void* conte
     handle.loaded->take_new(handle.dictionaries);
     if (on_read != nullptr) on_read(handle, before, stub_ok, context);
   }
+  handle.decoded_groups = std::make_unique<loaded_groups>(handle, handle.groups.size());
   return stub_ok;
 }
 

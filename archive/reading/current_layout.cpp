@@ -49,18 +49,23 @@ bool read_permissions(header_reader& reader, std::uint32_t payload, entry_record
   return true;
 }
 
-// Reads (or passes over) the payload of an EXT_DICTIONARY record; false
-// when it is not ours.
+// Read the payloads of the EXT_DICTIONARY, EXT_GROUP and EXT_GROUP_SLICE
+// records; false when the record is not ours.
 bool read_dictionary_mark(header_reader& reader, std::uint32_t payload, entry_record& entry) {
-  if (payload != DICTIONARY_PAYLOAD_SIZE) {
-    reader.skip(payload);
-    return false;
-  }
-  unsigned char bytes[DICTIONARY_PAYLOAD_SIZE];
-  read_exact(reader, bytes, sizeof bytes);
-  constexpr std::size_t tag_size = sizeof DICTIONARY_TAG - 1;
-  if (std::memcmp(bytes, DICTIONARY_TAG, tag_size) != 0) return false;
-  entry.dictionary_id = load_be32(bytes + tag_size);
+  if (!read_own_tag(reader, payload, DICTIONARY_TAG, DICTIONARY_PAYLOAD_SIZE)) return false;
+  read_be32(reader, entry.dictionary_id);
+  return true;
+}
+
+bool read_group_mark(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  if (!read_own_tag(reader, payload, GROUP_TAG, GROUP_PAYLOAD_SIZE)) return false;
+  entry.group = true;
+  return true;
+}
+
+bool read_group_slice(header_reader& reader, std::uint32_t payload, entry_record& entry) {
+  if (!read_own_tag(reader, payload, GROUP_SLICE_TAG, GROUP_SLICE_PAYLOAD_SIZE)) return false;
+  read_be32(reader, entry.slice_offset);
   return true;
 }
 
@@ -127,6 +132,8 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
   entry.aux_text.clear();
   entry.ext_flags = 0;
   entry.dictionary_id = 0;
+  entry.group = false;
+  entry.slice_offset = 0;
   const std::uint16_t records_size =
       read_extension_chain(reader, record_size, [&](std::uint8_t type, std::uint32_t payload) {
         // Times and attributes have fixed payloads, read whatever size the record claims.
@@ -156,6 +163,12 @@ bool read_entry_header(std::uint8_t codeset, header_reader& reader, entry_record
             break;
           case EXT_DICTIONARY:
             if (!read_dictionary_mark(reader, payload, entry)) all_known = false;
+            break;
+          case EXT_GROUP:
+            if (!read_group_mark(reader, payload, entry)) all_known = false;
+            break;
+          case EXT_GROUP_SLICE:
+            if (!read_group_slice(reader, payload, entry)) all_known = false;
             break;
           case EXT_LINK:
             if (read_own_tag(reader, payload, LINK_TAG, sizeof LINK_TAG - 1)) {
@@ -227,7 +240,10 @@ bool read_current_entries(archive_handle& handle, header_reader& reader, std::si
     entry_record entry;
     if (!read_entry_header(handle.codeset, reader, entry)) handle.all_known = 0;
     const std::uint32_t compressed_size = entry.compressed_size;
-    (entry.dictionary_id != 0 ? handle.dictionaries : handle.entries).push_back(std::move(entry));
+    (entry.dictionary_id != 0 ? handle.dictionaries
+     : entry.group           ? handle.groups
+                             : handle.entries)
+        .push_back(std::move(entry));
     reader.skip(compressed_size);
   }
   return reader.position() < handle.archive_end;

@@ -18,7 +18,8 @@ namespace vorn {
 namespace {
 
 // Memory that decoding ahead may hold (the entries' data, what they decode
-// to, the records of their writes and the spare buffers), and the largest
+// to, the records of their writes, the spare buffers, the workers' method-7
+// states and the dictionaries kept), and the largest
 // entry worth decoding ahead; larger ones wait for their turn. The window
 // reaches far, so that the workers go on while one of them is busy with a
 // large entry at the window's front.
@@ -32,6 +33,11 @@ constexpr std::uint32_t SMALLEST_AVERAGE_WRITE = 4096;
 // What each worker's method-7 state is charged for once: the frames our
 // writer makes.
 constexpr std::uint64_t KEPT_ZSTD_FRAME = 1u << 20;
+// The most threads that decode for an extraction: it writes through a few
+// writers (archive/extraction/write_ahead) and the calling thread, and more
+// decoders than twice those only wake up to wait for them, which slows the
+// writers down.
+constexpr unsigned EXTRACTION_DECODERS = 8;
 
 bool worth_decoding_ahead(const entry_record& entry) {
   return !entry.is_dir && (entry.method == METHOD_VOR || entry.method == METHOD_ZSTD) &&
@@ -76,7 +82,9 @@ decode_ahead* decoding_workers(archive_handle& handle, bool keep_bytes) {
   if (handle.fallback.rung() == fallback::alone) return nullptr;
   if (!handle.ahead) {
     try {
-      handle.ahead = std::make_unique<decode_ahead>(handle, decode_threads(), keep_bytes);
+      const unsigned threads =
+          keep_bytes ? std::min(decode_threads(), EXTRACTION_DECODERS) : decode_threads();
+      handle.ahead = std::make_unique<decode_ahead>(handle, threads, keep_bytes);
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
@@ -173,12 +181,14 @@ void decode_ahead::keep_buffer(buffer&& spare) {
 }
 
 bool decode_ahead::make_room(std::uint64_t bytes) {
+  // The dictionaries that the entries decoded ahead load take their share first.
+  const std::uint64_t budget = AHEAD_BUDGET - (handle_.loaded ? handle_.loaded->reserved() : 0);
   // Spare buffers go only where that makes room: they are what the next
   // entries are decoded into.
-  if (window_bytes_ + bytes > AHEAD_BUDGET) return false;
+  if (window_bytes_ + bytes > budget) return false;
   // The largest go first: they are the rarest to be taken again.
   for (auto spares = spare_buffers_.rbegin(); spares != spare_buffers_.rend();) {
-    if (window_bytes_ + spare_bytes_ + bytes <= AHEAD_BUDGET) break;
+    if (window_bytes_ + spare_bytes_ + bytes <= budget) break;
     if (spares->empty()) {
       ++spares;
       continue;
@@ -186,7 +196,7 @@ bool decode_ahead::make_room(std::uint64_t bytes) {
     spare_bytes_ -= spares->back().capacity();
     spares->pop_back();
   }
-  return window_bytes_ + spare_bytes_ + bytes <= AHEAD_BUDGET;
+  return window_bytes_ + spare_bytes_ + bytes <= budget;
 }
 
 bool decode_ahead::schedule(std::size_t index) {

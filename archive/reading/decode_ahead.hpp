@@ -22,7 +22,9 @@
 //
 // The budget covers every buffer held here: the entries' data and what they
 // decode to, the records of their writes, the spare buffers kept for reuse,
-// and the workers' method-7 states. Each state is charged once, for good,
+// the workers' method-7 states, and the dictionaries kept
+// (archive/reading/archive_dictionaries), whose most is set aside for them
+// once the archive holds one. Each state is charged once, for good,
 // at what frames of KEPT_ZSTD_FRAME bytes need (the frames our writer
 // makes); an entry whose frames may need more is charged the rest, and a
 // state that grew past its share lets it go after the entry. The calling thread charges each entry with all it may hold before

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "archive/reading/archive_dictionaries.hpp"
+#include "archive/reading/archive_groups.hpp"
 #include "archive/reading/decode_ahead.hpp"
 #include "archive/result_code.hpp"
 #include "codec/crc32.hpp"
@@ -37,6 +38,8 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
                               : nullptr;
   entry_dictionaries dictionaries(handle, entry.header_pos);
   context.dictionaries = &dictionaries;
+  entry_group group(handle, entry);
+  context.group = &group;
   codec_state state;
   if (possible && workers == nullptr) {
     const int created = state.create(*ops);
@@ -56,6 +59,7 @@ int transfer_entry(archive_handle& handle, const entry_record& entry, write_fn w
     context.wrong_size = true;
   }
   context.dictionaries = nullptr;
+  context.group = nullptr;
   if (context.wrong_size) return ERR_CRC;
   // A dictionary that memory could not be had for is not a damaged one.
   return result != OK && dictionaries.short_of_memory() ? ERR_NO_MEMORY : result;

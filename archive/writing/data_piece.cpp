@@ -8,6 +8,7 @@
 #include "archive/writing/writer_error.hpp"
 #include "codec/crc32.hpp"
 #include "codec/vor_model.hpp"
+#include "codec/x86_filter.hpp"
 
 namespace vorn {
 namespace {
@@ -72,7 +73,8 @@ void data_piece::work(piece_workshop& workshop, unsigned worker) {
     } else if (encoding_.method == METHOD_ZSTD) {
       std::unique_ptr<zstd_encoder>& encoder = workshop.zstd_encoders[worker];
       if (!encoder) encoder = std::make_unique<zstd_encoder>(workshop.zstd_level);
-      encoder->encode(bytes, dictionary(), encoded_);
+      const bool x86 = whole() ? looks_like_x86_code(bytes.data(), bytes.size()) : encoding_.x86;
+      encoder->encode(bytes, dictionary(), encoded_, x86);
     }
   } catch (const std::bad_alloc&) {
     fallback_.step_down(fallback::alone);

@@ -47,6 +47,9 @@ struct piece_workshop {
 struct piece_encoding {
   std::uint8_t method = 0;
   const dictionary_job* dictionary = nullptr;
+  // For zstd, the part of a large entry: whether the entry's start is x86
+  // code (codec/x86_filter). A whole entry looks at its own start.
+  bool x86 = false;
 };
 
 class data_piece final : public pool_job {

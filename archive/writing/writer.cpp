@@ -12,13 +12,16 @@
 #include "archive/writing/data_piece.hpp"
 #include "archive/writing/dictionary_job.hpp"
 #include "archive/writing/entry_plan.hpp"
+#include "archive/writing/group_job.hpp"
 #include "archive/writing/header_encoding.hpp"
 #include "archive/writing/piece_queue.hpp"
 #include "archive/writing/replacing_file.hpp"
 #include "archive/writing/source_reader.hpp"
 #include "codec/crc32.hpp"
+#include "codec/grouped.hpp"
 #include "codec/vor_encoder.hpp"
 #include "codec/vor_model.hpp"
+#include "codec/x86_filter.hpp"
 #include "codec/zstd_decoder.hpp"
 #include "codec/zstd_encoder.hpp"
 
@@ -42,6 +45,17 @@ struct cluster {
   std::size_t end = 0;
   std::unique_ptr<dictionary_job> dictionary;  // once started
   bool written = false;                        // its dictionary entry
+};
+
+// The groups made ahead of the one being written: each takes a worker and
+// the memory of its zstd state.
+constexpr std::size_t GROUPS_AHEAD = 8;
+
+// The members of one group, in order, and the job that makes it.
+struct group {
+  std::vector<group_job::member> members;  // until the job starts
+  std::unique_ptr<group_job> job;
+  bool written = false;  // its group entry
 };
 
 std::string_view as_chars(const std::vector<std::uint8_t>& bytes) {
@@ -82,6 +96,9 @@ class archive_writer {
     for (const cluster& each : clusters_) {
       if (each.dictionary) each.dictionary->wait();
     }
+    for (const group& each : groups_) {
+      if (each.job) each.job->wait();
+    }
   }
   archive_writer(const archive_writer&) = delete;
   archive_writer& operator=(const archive_writer&) = delete;
@@ -90,6 +107,7 @@ class archive_writer {
   // each time, so that every entry is written in order as soon as it can be.
   // Returns the entries left out, in order, their plans marked.
   std::vector<left_out_entry> write_all(std::vector<planned_entry>& plans) {
+    plan_groups(plans);
     plan_clusters(plans);
     std::size_t next_entry = 0;  // the entry whose piece comes next
     std::uint64_t next_offset = 0;  // in that entry, when large
@@ -129,7 +147,13 @@ class archive_writer {
           clusters_[cluster_of_[index]].dictionary->work_alone();
           continue;
         }
+        if (group_lacked_descriptor(index)) {
+          start_at(index);
+          groups_[group_of_[index]].job->work_alone();
+          continue;
+        }
         write_dictionary_before(index);
+        write_group_before(index);
         start_entry();
       }
       try {
@@ -142,7 +166,11 @@ class archive_writer {
           write_read_again(plan, reader, done_);
           continue;
         }
-        write_piece(plan, piece);
+        if (group_of_[static_cast<std::size_t>(&plan - plans.data())] != NO_GROUP) {
+          write_member(plan);
+        } else {
+          write_piece(plan, piece);
+        }
       } catch (const source_refused& refused) {
         // Whatever was read ahead may hold the entry's later parts.
         start_after(plan);
@@ -156,6 +184,10 @@ class archive_writer {
 
  private:
   static bool small(const planned_entry& plan) { return plan.data_size <= PART_SIZE; }
+
+  static bool starts_x86_code(std::string_view start) {
+    return looks_like_x86_code(reinterpret_cast<const std::uint8_t*>(start.data()), start.size());
+  }
 
   method_policy policy_of(const writer_entry& entry) const {
     return entry.method.value_or(options_.method);
@@ -172,17 +204,49 @@ class archive_writer {
     return options_.compression;
   }
 
-  // Cuts the entries that zstd encodes into clusters, each with its own
-  // dictionary, in order: a cluster ends once its files hold cluster_size
-  // bytes. Nothing here depends on the number of threads.
+  // Whether an entry's data go through zstd, as far as its plan tells.
+  bool zstd_data(const planned_entry& plan) const {
+    return !plan.entry->is_dir && method_of(*plan.entry) == METHOD_ZSTD && plan.data_size != 0;
+  }
+
+  // Gathers the files of up to group_entry_limit bytes that zstd encodes
+  // into groups, in order: a group ends before the file that would take it
+  // past group_size. The entries between them stay as they are. Nothing
+  // here depends on the number of threads.
+  void plan_groups(const std::vector<planned_entry>& plans) {
+    group_of_.assign(plans.size(), NO_GROUP);
+    const std::uint64_t group_size = std::min<std::uint64_t>(options_.zstd.group_size, GROUP_SIZE_LIMIT);
+    if (options_.compression != METHOD_ZSTD || group_size == 0) return;
+    std::uint64_t held = 0;
+    for (std::size_t index = 0; index < plans.size(); ++index) {
+      const planned_entry& plan = plans[index];
+      // The slice record must fit the header too. A link stays an entry of
+      // its own: extraction reads its target apart, as it comes to it.
+      if (!zstd_data(plan) || plan.entry->is_link || policy_of(*plan.entry) != method_policy::smallest ||
+          plan.data_size > options_.zstd.group_entry_limit ||
+          entry_header_size(plan.header) + 3 + GROUP_SLICE_PAYLOAD_SIZE > MAX_HEADER_SIZE) {
+        continue;
+      }
+      if (groups_.empty() || held + plan.data_size > group_size) {
+        groups_.emplace_back();
+        held = 0;
+      }
+      groups_.back().members.push_back({plan.entry, plan.data_size});
+      group_of_[index] = groups_.size() - 1;
+      held += plan.data_size;
+    }
+  }
+
+  // Cuts the entries that zstd encodes, and no group holds, into clusters,
+  // each with its own dictionary, in order: a cluster ends once its files
+  // hold cluster_size bytes. Nothing here depends on the number of threads.
   void plan_clusters(const std::vector<planned_entry>& plans) {
     plans_ = &plans;
     cluster_of_.assign(plans.size(), NO_CLUSTER);
     if (options_.compression != METHOD_ZSTD || options_.zstd.dictionary_size == 0) return;
     std::uint64_t held = 0;
     for (std::size_t index = 0; index < plans.size(); ++index) {
-      const writer_entry& entry = *plans[index].entry;
-      if (entry.is_dir || method_of(entry) != METHOD_ZSTD || plans[index].data_size == 0) continue;
+      if (!zstd_data(plans[index]) || group_of_[index] != NO_GROUP) continue;
       if (clusters_.empty() || held >= options_.zstd.cluster_size) {
         clusters_.push_back({index, index, nullptr, false});
         held = 0;
@@ -214,6 +278,77 @@ class archive_writer {
     }
   }
 
+  // Starts the jobs of the groups up to `last` (and those ahead of it) that
+  // are not started yet; without workers each runs at once.
+  void start_groups(std::size_t last) {
+    const std::size_t end = std::min(groups_.size(), last + 1 + GROUPS_AHEAD);
+    for (; next_group_ < end; ++next_group_) {
+      group& started = groups_[next_group_];
+      started.job = std::make_unique<group_job>(std::move(started.members), options_.zstd.level);
+      if (pool_.size() == 0) {
+        started.job->work_alone();
+      } else {
+        pool_.submit(*started.job);
+      }
+    }
+  }
+
+  // Whether entry `index` begins a group whose entry, not yet written, could
+  // not read its members for want of a descriptor.
+  bool group_lacked_descriptor(std::size_t index) {
+    if (group_of_[index] == NO_GROUP) return false;
+    group& owner = groups_[group_of_[index]];
+    if (owner.written) return false;
+    start_groups(group_of_[index]);
+    owner.job->wait();
+    return owner.job->lacked_descriptor();
+  }
+
+  // Before the first member of a group: the group entry, where the group
+  // holds any member.
+  void write_group_before(std::size_t index) {
+    if (group_of_[index] == NO_GROUP) return;
+    group& owner = groups_[group_of_[index]];
+    if (owner.written) return;
+    owner.written = true;
+    start_groups(group_of_[index]);
+    group_job& job = *owner.job;
+    job.wait();
+    job.members();  // throws where memory ran short
+    // The groups before this one are written: their jobs go.
+    for (std::size_t done = 0; done < group_of_[index]; ++done) groups_[done].job.reset();
+    if (!job.holds_any()) return;
+    writer_entry entry = file_entry(GROUP_ENTRY_NAME, {});
+    planned_entry plan = plan_entry(entry, options_);
+    plan.header.records.push_back({EXT_GROUP, std::string(GROUP_TAG, GROUP_PAYLOAD_SIZE)});
+    set_data_fields(plan, {job.method(), job.original_size(), job.data().size(), job.crc()});
+    append_header(plan);
+    sink_.append(as_chars(job.data()));
+  }
+
+  // A member of a group: its header alone, its bytes being in the group; or,
+  // where the group could not take them, the entry read again in turn.
+  void write_member(planned_entry& plan) {
+    const std::size_t index = static_cast<std::size_t>(&plan - plans_->data());
+    const group& owner = groups_[group_of_[index]];
+    const std::vector<group_job::member>& members = owner.job->members();
+    const auto held = std::find_if(members.begin(), members.end(), [&](const group_job::member& each) {
+      return each.entry == plan.entry;
+    });
+    if (held == members.end() || !held->held) {
+      source_reader reader(*plan.entry);
+      write_read_again(plan, reader, done_);
+      return;
+    }
+    std::string slice(GROUP_SLICE_TAG, sizeof GROUP_SLICE_TAG - 1);
+    append_be32(slice, held->offset);
+    plan.header.records.push_back({EXT_GROUP_SLICE, std::move(slice)});
+    plan.record.slice_offset = held->offset;
+    set_data_fields(plan, {METHOD_GROUPED, held->planned, 0, held->crc});
+    append_header(plan);
+    advance_to(done_ + held->planned);
+  }
+
   piece_encoding encoding_of(const planned_entry& plan) {
     const auto index = static_cast<std::size_t>(&plan - plans_->data());
     piece_encoding encoding{method_of(*plan.entry), nullptr};
@@ -230,6 +365,9 @@ class archive_writer {
     if (cluster_of_[index] == NO_CLUSTER) return false;
     cluster& owner = clusters_[cluster_of_[index]];
     if (owner.written) return false;
+    // Not started yet where the entry's first piece read nothing: its
+    // source could not be opened.
+    start_dictionaries(cluster_of_[index]);
     owner.dictionary->wait();
     return owner.dictionary->lacked_descriptor();
   }
@@ -272,14 +410,18 @@ class archive_writer {
     return job.dictionary();
   }
 
-  static std::size_t piece_hold(const planned_entry& plan, std::uint64_t offset) {
+  std::size_t piece_hold(const planned_entry& plan, std::uint64_t offset) const {
+    if (group_of_[static_cast<std::size_t>(&plan - plans_->data())] != NO_GROUP) return 1;
     return static_cast<std::size_t>(std::min<std::uint64_t>(plan.data_size - offset, PART_SIZE)) + 1;
   }
 
   // Starts the piece of `plan` at `offset`; true when it is the entry's last.
   bool start_piece(const planned_entry& plan, std::uint64_t offset) {
     const writer_entry& entry = *plan.entry;
-    if (entry.is_dir) {
+    const auto index = static_cast<std::size_t>(&plan - plans_->data());
+    if (entry.is_dir || group_of_[index] != NO_GROUP) {
+      // A member's bytes are read by its group's job, started here.
+      if (group_of_[index] != NO_GROUP) start_groups(group_of_[index]);
       pieces_.add(std::make_unique<data_piece>(entry));
       return true;
     }
@@ -289,10 +431,11 @@ class archive_writer {
     }
     if (offset == 0) {
       // The parts share one reader, open until the entry is written. A
-      // failure to open (writer_error, source_refused) waits for the
-      // entry's turn, as a read would.
+      // failure to open or to read its start (writer_error,
+      // source_refused) waits for the entry's turn, as a read would.
       try {
         sources_.push_back(std::make_unique<source_reader>(entry));
+        parts_x86_ = starts_x86_code(sources_.back()->read_at(peek_buffer_, X86_HEADER_REACH, 0));
       } catch (const std::runtime_error&) {
         pieces_.add(std::make_unique<data_piece>(entry, std::current_exception()));
         return true;
@@ -300,8 +443,9 @@ class archive_writer {
     }
     const auto planned = static_cast<std::size_t>(std::min<std::uint64_t>(plan.data_size - offset, PART_SIZE));
     const bool last = offset + planned == plan.data_size;
-    pieces_.add(std::make_unique<data_piece>(entry, *sources_.back(), offset, planned, last,
-                                             encoding_of(plan)));
+    piece_encoding encoding = encoding_of(plan);
+    encoding.x86 = parts_x86_;
+    pieces_.add(std::make_unique<data_piece>(entry, *sources_.back(), offset, planned, last, encoding));
     return last;
   }
 
@@ -389,7 +533,9 @@ class archive_writer {
     std::uint32_t crc = 0;
     crc32_init(crc);
     std::vector<std::uint8_t> encoded;
+    bool x86 = false;
     for (std::string_view chunk = next_chunk(reader); !chunk.empty(); chunk = next_chunk(reader)) {
+      if (outcome.original_size == 0) x86 = starts_x86_code(chunk);
       crc32_update(crc, chunk.data(), static_cast<std::uint32_t>(chunk.size()));
       std::string_view stored = chunk;
       if (outcome.method == METHOD_VOR) {
@@ -399,7 +545,7 @@ class archive_writer {
       } else if (outcome.method == METHOD_ZSTD) {
         // Chunks are whole parts, so the frames are those the parts make.
         encoded.clear();
-        zstd_encoder_->encode(as_bytes(chunk), dictionary, encoded);
+        zstd_encoder_->encode(as_bytes(chunk), dictionary, encoded, x86);
         stored = as_chars(encoded);
       }
       sink_.append(stored);
@@ -499,6 +645,7 @@ class archive_writer {
   }
 
   static constexpr std::size_t NO_CLUSTER = static_cast<std::size_t>(-1);
+  static constexpr std::size_t NO_GROUP = static_cast<std::size_t>(-1);
 
   byte_sink& sink_;
   const writer_options& options_;
@@ -506,6 +653,8 @@ class archive_writer {
   std::uint64_t total_;
   std::uint64_t done_ = 0;
   std::string chunk_buffer_;  // for entries read on this thread
+  std::string peek_buffer_;   // the start of a large entry
+  bool parts_x86_ = false;    // whether the large entry being started is x86 code
   entry_in_parts parts_;
   std::uint64_t entry_start_ = 0;
   std::uint64_t entry_progress_start_ = 0;
@@ -517,6 +666,9 @@ class archive_writer {
   std::vector<std::size_t> cluster_of_;  // each plan's cluster, or NO_CLUSTER
   std::vector<cluster> clusters_;        // their jobs run before the pieces that wait for them
   std::size_t next_dictionary_ = 0;      // the first cluster whose dictionary is not started
+  std::vector<std::size_t> group_of_;    // each plan's group, or NO_GROUP
+  std::vector<group> groups_;            // their jobs run before the pieces that wait for them
+  std::size_t next_group_ = 0;           // the first group whose job is not started
   std::unique_ptr<zstd_encoder> zstd_encoder_;  // for entries read again on this thread
   piece_queue pieces_;  // last: its pieces end before the readers they use go
 };

@@ -18,7 +18,7 @@ constexpr std::array<zstd_settings, 9> LEVELS = {{
     {6, 8 * MiB, 1 * MiB},
     {9, 8 * MiB, 1 * MiB},
     {15, 16 * MiB, 2 * MiB},
-    {19, 16 * MiB, 2 * MiB},
+    {19, 16 * MiB, 2 * MiB, 16 * MiB, 1 * MiB},
 }};
 
 }  // namespace

@@ -5,6 +5,9 @@
 // most `dictionary_size` bytes, learns from the first SAMPLE_SIZE bytes of
 // each of its files, so that one dictionary serves files alike, and the
 // clusters' dictionaries train side by side. No dictionary below level 3.
+// At the highest level the files of at most `group_entry_limit` bytes go
+// into groups instead, of about `group_size` bytes each, each group
+// encoded as one frame (codec/grouped).
 
 #include <cstddef>
 
@@ -14,6 +17,8 @@ struct zstd_settings {
   int level = 6;
   std::size_t cluster_size = std::size_t{8} << 20;
   std::size_t dictionary_size = std::size_t{1} << 20;  // 0: none
+  std::size_t group_size = 0;                          // 0: no groups
+  std::size_t group_entry_limit = 0;
 };
 
 inline constexpr unsigned DEFAULT_LEVEL = 6;

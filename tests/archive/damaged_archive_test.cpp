@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         damage_case{"FirstChainEndHigh", 65, 1, CORRUPT}, damage_case{"FirstChainEndLow", 66, 1, CORRUPT},
         // The VOR entry's header.
         damage_case{"SecondHeaderSizeLow", 73, 1, CORRUPT},
-        // Method 8, which no codec decodes (7 is another codec's).
-        damage_case{"SecondMethod", 74, 2, {OK, {OK, ERR_NOT_SUPPORTED}}},
+        // Method 9, which no codec decodes (7 and 8 are other codecs').
+        damage_case{"SecondMethod", 74, 3, {OK, {OK, ERR_NOT_SUPPORTED}}},
         damage_case{"SecondOriginalSizeLow", 78, 1, {OK, {OK, ERR_CRC}}},
         // One byte more: the scan ends, the stream takes a trailer byte as a
         // block header cut short.

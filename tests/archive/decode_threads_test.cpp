@@ -43,6 +43,17 @@ std::vector<writer_entry> many_entries() {
   return entries;
 }
 
+// many_entries() with the small ones in groups of 64 KiB, which decode
+// ahead on the workers.
+archive_image grouped_archive() {
+  writer_options options;
+  options.compression = METHOD_ZSTD;
+  options.zstd = zstd_level(9);
+  options.zstd.level = 3;
+  options.zstd.group_size = 64u << 10;
+  return build_archive(many_entries(), options);
+}
+
 // Starts of the entries' data blocks, for damaging one of them.
 std::size_t data_start(const entry_record& entry) {
   return static_cast<std::size_t>(entry.header_pos) + entry.header_size;
@@ -107,6 +118,27 @@ std::vector<archive_case> cases() {
          return misdeclared(method, 60, [](std::uint32_t size) { return size - 40000; });
        },
        true},
+      {"Grouped", [](std::uint8_t) { return grouped_archive().bytes; }, false, true},
+      {"GroupedWithAMemberCrcMismatch",
+       [](std::uint8_t) {
+         auto image = grouped_archive();
+         testing::increment_byte(image.bytes, testing::field_at(image.entries[30], ENTRY_CRC_OFFSET));
+         return image.bytes;
+       },
+       true, true},
+      {"GroupedWithAGroupDamaged",
+       [](std::uint8_t) {
+         auto image = grouped_archive();
+         // The data of the second group end where its first member's header starts.
+         int firsts = 0;
+         for (const auto& entry : image.entries) {
+           if (entry.method == METHOD_GROUPED && entry.slice_offset == 0 && ++firsts == 2) {
+             testing::increment_byte(image.bytes, static_cast<std::size_t>(entry.header_pos) - 5, 40);
+           }
+         }
+         return image.bytes;
+       },
+       true, true},
       {"CutInsideTheLastEntry",
        [](std::uint8_t method) {
          auto image = build_archive({file_entry("a", mixed_bytes(5000, 1)),

@@ -42,14 +42,23 @@ TEST_P(WriterMovedSource, LeavesTheSourceOutAndWritesTheRest) {
   const std::string large = text_bytes(3000000, 'l');  // read in parts
   for (const bool small_changed : {true, false}) {
     for (const unsigned threads : {1u, 4u}) {
-      SCOPED_TRACE((small_changed ? "small, " : "large, ") + std::to_string(threads) + " threads");
+     for (const bool in_groups : {false, true}) {
+      SCOPED_TRACE((small_changed ? "small, " : "large, ") + std::to_string(threads) + " threads" +
+                   (in_groups ? ", grouped" : ""));
+      // The small ones in a group too: its job reads them ahead of their turn.
+      writer_options chosen;
+      if (in_groups) {
+        chosen.compression = METHOD_ZSTD;
+        chosen.zstd = zstd_level(9);
+        chosen.zstd.level = 3;  // the groups of the highest level, encoded fast
+      }
       temp_dir dir;
       write_file(dir.path() / "small", small);
       write_file(dir.path() / "large", large);
       const std::vector<writer_entry> entries{
           file_entry("g", text_bytes(5000, 'g')), looked_at("s", dir.internal("small"), c.follow_links),
           looked_at("l", dir.internal("large"), c.follow_links), file_entry("h", "after")};
-      writer_options options;
+      writer_options options = chosen;
       options.threads = threads;
       // The first report comes once every entry is checked and before any data are read.
       options.progress = [&](std::uint64_t done, std::uint64_t) {
@@ -59,7 +68,8 @@ TEST_P(WriterMovedSource, LeavesTheSourceOutAndWritesTheRest) {
 
       const archive_image expected =
           build_archive({entries[0], small_changed ? file_entry("l", large) : file_entry("s", small),
-                         entries[3]});
+                         entries[3]},
+                        chosen);
       EXPECT_EQ(read_file(dir.path() / "out.vorn"), expected.bytes);
       ASSERT_EQ(written.entries.size(), 3u);
       EXPECT_EQ(written.entries[1].header_pos, expected.entries[1].header_pos);
@@ -73,6 +83,7 @@ TEST_P(WriterMovedSource, LeavesTheSourceOutAndWritesTheRest) {
         const std::string name = item.path().filename().string();
         EXPECT_TRUE(name == "out.vorn" || name == "small" || name == "large" || name == "secret") << name;
       }
+     }
     }
   }
 }

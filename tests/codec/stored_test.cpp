@@ -73,10 +73,11 @@ TEST(StoredRun, FailedWriteIsDiskFullWithoutAFurtherRead) {
   EXPECT_EQ(s.reads, 1u);
 }
 
-TEST(CodecOps, OnlyStoredVorAndZstdHaveOperations) {
+TEST(CodecOps, OnlyStoredVorZstdAndGroupedHaveOperations) {
   for (int method = 0; method < 256; ++method) {
     const codec_ops* ops = find_codec_ops(static_cast<std::uint8_t>(method));
-    if (method == METHOD_STORED || method == METHOD_VOR || method == METHOD_ZSTD) {
+    if (method == METHOD_STORED || method == METHOD_VOR || method == METHOD_ZSTD ||
+        method == METHOD_GROUPED) {
       ASSERT_NE(ops, nullptr) << method;
       EXPECT_NE(ops->create, nullptr);
       EXPECT_NE(ops->destroy, nullptr);

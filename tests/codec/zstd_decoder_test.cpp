@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -141,6 +142,35 @@ TEST(ZstdDecoder, NoDataDecodeToNothing) {
   EXPECT_EQ(decode({}, 0).result, OK);
   EXPECT_EQ(zstd_most_decoded_size(0), 0u);
   EXPECT_GE(zstd_most_decoded_size(12), std::uint64_t{ZSTD_FRAME_SIZE} / 8);
+}
+
+// A frame of x86 code is filtered before it is encoded, with a mark before
+// it; decoding undoes the filter, frame by frame.
+TEST(ZstdDecoder, FramesAfterTheX86MarkComeBackUnfiltered) {
+  std::string code;
+  for (int i = 0; code.size() < (3u << 19); ++i) {
+    code += '\xE8';
+    const std::uint32_t offset = static_cast<std::uint32_t>(-static_cast<int>(code.size()) - 4 + (i % 5) * 64);
+    for (int b = 0; b < 4; ++b) code += static_cast<char>(offset >> (8 * b));
+    code += lines(i, 1);
+  }
+  std::vector<std::uint8_t> frames;
+  zstd_encoder encoder(6);
+  encoder.encode(bytes_of(code), nullptr, frames, true);
+  ASSERT_EQ(std::vector<std::uint8_t>(frames.begin(), frames.begin() + 8),
+            std::vector<std::uint8_t>(std::begin(ZSTD_X86_MARK), std::end(ZSTD_X86_MARK)));
+  std::vector<std::uint8_t> plain;
+  encoder.encode(bytes_of(code), nullptr, plain);
+  EXPECT_LT(frames.size(), plain.size());
+  for (const std::uint32_t read_limit : {1u << 30, 5u, 4096u}) {
+    const decoded result = decode(frames, code.size(), nullptr, read_limit);
+    EXPECT_EQ(result.result, OK) << read_limit;
+    EXPECT_TRUE(result.output == code) << read_limit;
+  }
+  // A mark with no frame behind it.
+  std::vector<std::uint8_t> dangling = plain;
+  dangling.insert(dangling.end(), std::begin(ZSTD_X86_MARK), std::end(ZSTD_X86_MARK));
+  EXPECT_EQ(decode(dangling, code.size()).result, ERR_CORRUPT);
 }
 
 }  // namespace

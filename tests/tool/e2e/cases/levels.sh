@@ -3,7 +3,7 @@
 # level from -1 to -6 and its smallest from -7 on. The last level given
 # counts; each level's archive extracts the same tree. The tree's files are
 # enough alike, and enough of them, for the levels with dictionaries to
-# train one.
+# train one. At -9 the small files go into a group, each a slice of it.
 put tree/text.txt "$(seq 1 30000)"
 put tree/words.txt "$(seq 1 4000 | sed 's/$/ the quick brown fox/')"
 for part in $(seq 1 40); do put "tree/parts/$part.txt" "$(seq "$part" 7 4000)"; done
@@ -24,6 +24,7 @@ cmp vor1.vorn vor6.vorn && cmp vor7.vorn vor9.vorn && echo "-m vor has two level
 cmp -s vor6.vorn vor9.vorn || echo "-m vor -9 is another level than -6"
 vorn list -v level0.vorn
 vorn list -v vor9.vorn
+vorn list -v level9.vorn
 for level in 0 1 3 9; do
   vorn extract -q -C "out$level" "level$level.vorn"
   diff -r tree "out$level/tree" && echo "-$level gives the tree back"
