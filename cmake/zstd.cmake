@@ -25,10 +25,14 @@ target_include_directories(vorn_zstd_decoder SYSTEM PUBLIC ${zstd_lib})
 target_compile_definitions(vorn_zstd_decoder PRIVATE ${zstd_switches}
   HUF_FORCE_DECOMPRESS_X1 ZSTD_FORCE_DECOMPRESS_SEQUENCES_SHORT ZSTD_NO_INLINE
   ZSTD_STRIP_ERROR_STRINGS ZSTD_NO_UNUSED_FUNCTIONS DYNAMIC_BMI2=0)
+# Clang's -Oz is the like of GCC's -Os (cmake/stub_size.cmake).
 target_compile_options(vorn_zstd_decoder PRIVATE -w
-  $<${VORN_STUB_SHIPS}:-Os -ffunction-sections -fdata-sections>)
+  $<${VORN_STUB_SHIPS}:$<IF:$<C_COMPILER_ID:Clang>,-Oz,-Os> -ffunction-sections -fdata-sections>)
 if(NOT WIN32)
-  target_compile_options(vorn_zstd_decoder PRIVATE $<${VORN_STUB_SHIPS}:-fno-pie>)
+  # No exception passes through the decoder (it calls nothing of ours), so
+  # its functions need no unwind tables.
+  target_compile_options(vorn_zstd_decoder PRIVATE
+    $<${VORN_STUB_SHIPS}:-fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables>)
 elseif(VORN_STUB_LTO)
   # The Windows linker keeps every function of an object it takes (their
   # unwind data refer to them); optimised with the stub, the library's
