@@ -2,14 +2,18 @@
 # links among them stay entries of their own: the self-extractor tests and
 # extracts them on one thread and on all, as vorn does. Damaged in the
 # middle of the group's data, every member fails and is removed, and the
-# large file and the link before the group still come out.
-[ -x "$STUB" ] || skip "no stub in this build"
+# large file and the link before the group still come out. With
+# with_links=no (the Windows case, as Wine makes no links) the tree holds
+# files alone.
+[ -e "$STUB" ] || skip "no stub in this build"
 for i in $(seq 1 30); do put "tree/part$i.txt" "$(seq "$i" 3 9000)"; done
 put tree/large.txt "$(seq 1 300000)"
-ln -s part1.txt tree/first
-mkdir tree/sub && ln -s ../large.txt tree/sub/large && ln -s .. tree/sub/up
-find tree -type l -exec touch -h -m -d @1600000000 {} +
-touch -m -d @1600000000 tree/sub
+if [ "${with_links:-yes}" = yes ]; then
+  ln -s part1.txt tree/first
+  mkdir tree/sub && ln -s ../large.txt tree/sub/large && ln -s .. tree/sub/up
+  find tree -type l -exec touch -h -m -d @1600000000 {} +
+  touch -m -d @1600000000 tree/sub
+fi
 touch -m -d @1600000000 tree
 vorn sfx -q -9 --stub "$STUB" out.sfx tree
 vorn list -v out.sfx

@@ -1,25 +1,5 @@
-# At -9 the small files go into one group, each a slice of it: the
-# self-extractor tests and extracts them on one thread and on all, as vorn
-# does. Damaged in the middle of the group's data, every member fails and
-# is removed, and the large file outside the group still comes out.
-[ -e "$STUB" ] || skip "no Windows stub in this build"
-for i in $(seq 1 30); do put "tree/part$i.txt" "$(seq "$i" 3 9000)"; done
-put tree/large.txt "$(seq 1 300000)"
-touch -m -d @1600000000 tree
-vorn sfx -q -9 --stub "$STUB" out.sfx tree
-vorn list -v out.sfx
-run_sfx ./out.sfx tq
-VORN_THREADS=1 run_sfx ./out.sfx tq
-mkdir all one
-(cd all && run_sfx ../out.sfx xq)
-(cd one && VORN_THREADS=1 run_sfx ../out.sfx xq)
-diff -r tree all/tree && diff -r tree one/tree && echo "the self-extractor gives the tree back"
-
-# The group entry's name, then its two records, end its header.
-name_at=$(grep -abo vorn.group out.sfx | head -n 1 | cut -d: -f1)
-cp out.sfx damaged.sfx
-printf '\377' | dd of=damaged.sfx bs=1 seek=$((name_at + 10 + 9 + 200)) conv=notrunc status=none
-vorn test damaged.sfx
-run_sfx ./damaged.sfx tq
-mkdir damaged && (cd damaged && run_sfx ../damaged.sfx xq)
-show_tree damaged
+# vorn.exe and the Windows self-extractor on the native case's -9 tree,
+# without its links.
+with_links=no
+# shellcheck source=tests/tool/e2e/cases/groups.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../cases/groups.sh"
